@@ -1,0 +1,5 @@
+"""Stand-in for pywinauto.keyboard."""
+
+
+def send_keys(keys, **options):
+    raise NotImplementedError

@@ -1,0 +1,1 @@
+"""Stand-in for win32api over the simulated desktop."""

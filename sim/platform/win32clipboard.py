@@ -1,0 +1,1 @@
+"""Stand-in for win32clipboard over the simulated desktop."""

@@ -1,0 +1,1 @@
+"""Stand-in for pywin32's COM package."""

@@ -1,0 +1,1 @@
+"""Stand-in for win32com.client."""

@@ -1,0 +1,1 @@
+"""Stand-in for win32gui over the simulated desktop."""

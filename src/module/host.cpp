@@ -1,0 +1,111 @@
+#include "module/host.hpp"
+
+#include <cstring>
+
+namespace tavro {
+
+namespace {
+PyObject *the_module = nullptr; // a strong reference, kept for the process's life
+}
+
+void set_module(py::handle module) {
+    Py_XINCREF(module.ptr());
+    Py_XDECREF(the_module);
+    the_module = module.ptr();
+}
+
+py::module_ module() { return py::reinterpret_borrow<py::module_>(the_module); }
+
+py::object global(const char *name) {
+    PyObject *value = PyObject_GetAttrString(the_module, name);
+    if (value == nullptr) {
+        if (PyErr_ExceptionMatches(PyExc_AttributeError)) {
+            PyErr_Clear();
+            PyErr_Format(PyExc_NameError, "name '%s' is not defined", name);
+        }
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::object>(value);
+}
+
+bool has_global(const char *name) { return py::hasattr(module(), name); }
+
+void set_global(const char *name, py::handle value) { module().attr(name) = value; }
+
+void info(py::handle text) {
+    global("log").attr("info")(text);
+    py::print(text);
+}
+
+void info(const std::string &utf8) { info(py::str(utf8)); }
+
+void error(py::handle text) {
+    global("log").attr("info")(text);
+    PyErr_SetObject(PyExc_Exception, text.ptr());
+    throw py::error_already_set();
+}
+
+void error(const std::string &utf8) { error(py::str(utf8)); }
+
+void sleep(double seconds) { global("sleep")(seconds); }
+
+bool raised(py::error_already_set &failure, const char *module_name, const char *type_name) {
+    py::object type = py::module_::import(module_name);
+    for (const char *at = type_name;;) {
+        const char *dot = std::strchr(at, '.');
+        std::string part = dot ? std::string(at, dot) : std::string(at);
+        type = type.attr(part.c_str());
+        if (!dot)
+            break;
+        at = dot + 1;
+    }
+    return failure.matches(type);
+}
+
+py::str str(py::handle value) {
+    PyObject *text = PyObject_Str(value.ptr());
+    if (text == nullptr)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(text);
+}
+
+bool equal(py::handle a, py::handle b) {
+    int result = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_EQ);
+    if (result < 0)
+        throw py::error_already_set();
+    return result == 1;
+}
+
+py::object float_or_none(py::handle text) {
+    PyObject *number = PyFloat_FromString(text.ptr());
+    if (number == nullptr) {
+        if (!PyErr_ExceptionMatches(PyExc_ValueError))
+            throw py::error_already_set();
+        PyErr_Clear();
+        return py::none();
+    }
+    return py::reinterpret_steal<py::object>(number);
+}
+
+bool contains(py::handle haystack, const char *needle) {
+    int result = PySequence_Contains(haystack.ptr(), py::str(needle).ptr());
+    if (result < 0)
+        throw py::error_already_set();
+    return result == 1;
+}
+
+py::str join(std::initializer_list<py::handle> pieces) {
+    py::list texts;
+    for (py::handle piece : pieces)
+        texts.append(str(piece));
+    return py::str("").attr("join")(texts);
+}
+
+py::str without(py::handle text, const char *characters) {
+    py::object result = py::reinterpret_borrow<py::object>(text);
+    for (const char *c = characters; *c; ++c)
+        result = result.attr("replace")(std::string(1, *c), "");
+    return result;
+}
+
+} // namespace tavro

@@ -1,0 +1,71 @@
+// The module's view of its Python host: its own namespace, the platform
+// packages that the body imported, reporting, and the few pieces of Python
+// semantics (str(), float(), ==) that the module must reproduce exactly.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace tavro {
+
+namespace py = pybind11;
+
+// The module object, as the entry created it.
+void set_module(py::handle module);
+py::module_ module();
+
+// A module attribute read at call time, as a global of Python code would be:
+// absent, it raises the host's NameError.
+py::object global(const char *name);
+
+// Whether a module attribute exists right now.
+bool has_global(const char *name);
+void set_global(const char *name, py::handle value);
+
+// One record through the logger `log`, then the host's print.
+void info(py::handle text);
+void info(const std::string &utf8);
+
+// One record through `log`, then raises the base Exception with that text.
+[[noreturn]] void error(py::handle text);
+[[noreturn]] void error(const std::string &utf8);
+
+// The module pauses only through its `sleep` attribute, so that a host (or a
+// test) can replace the clock.
+void sleep(double seconds);
+
+// Runs `work`; any Python exception it raises is dropped and the error
+// indicator left clear. Returns whether `work` ran to its end.
+template <class Work>
+bool attempt(Work &&work) {
+    try {
+        work();
+        return true;
+    } catch (py::error_already_set &) {
+        return false;
+    } catch (py::builtin_exception &) {
+        PyErr_Clear();
+        return false;
+    }
+}
+
+// Whether the Python exception carried by `failure` is an instance of the
+// attribute `type_name` of the platform module `module_name`.
+bool raised(py::error_already_set &failure, const char *module_name, const char *type_name);
+
+// Python's str(), ==, float() of a text (None when it does not convert), and
+// the "in" test of two texts.
+py::str str(py::handle value);
+bool equal(py::handle a, py::handle b);
+py::object float_or_none(py::handle text);
+bool contains(py::handle haystack, const char *needle);
+
+// A text built from pieces, each piece taken by str().
+py::str join(std::initializer_list<py::handle> pieces);
+
+// `text` with every character of `characters` removed.
+py::str without(py::handle text, const char *characters);
+
+} // namespace tavro

@@ -1,0 +1,11 @@
+#include "module/bindings.hpp"
+#include "module/host.hpp"
+
+namespace tavro {
+
+void bind_reporting(py::module_ &module) {
+    module.def("info", [](py::object text) { info(text); }, py::arg("text"));
+    module.def("error", [](py::object text) { error(text); }, py::arg("text"));
+}
+
+} // namespace tavro
