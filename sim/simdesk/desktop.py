@@ -1,0 +1,298 @@
+"""A simulated Windows desktop.
+
+It holds what the Windows layers show a program: processes, top-level windows
+in z-order (index 0 is the front), child controls in order, the foreground
+window and the keyboard focus, the key and mouse-button state, the cursor, the
+clipboard, and a virtual clock. Applications (the simulated HTS and others) are
+built from `Window` subclasses that react to input by overriding the `on_*`
+methods. Everything the driven program sends is written to `journal`, so tests
+can assert on it.
+"""
+
+import heapq
+import itertools
+
+
+class Clock:
+    """Virtual time. `sleep` advances it; reactions scheduled with `later`
+    run when their time comes, in order."""
+
+    def __init__(self):
+        self.now = 0.0
+        self.sleeps = []  # every pause the driven program asked for, in seconds
+        self._events = []
+        self._order = itertools.count()
+
+    def later(self, delay, action):
+        heapq.heappush(self._events, (self.now + delay, next(self._order), action))
+
+    def advance(self, seconds):
+        until = self.now + seconds
+        while self._events and self._events[0][0] <= until:
+            when, _, action = heapq.heappop(self._events)
+            self.now = max(self.now, when)
+            action()
+        self.now = until
+
+    def sleep(self, seconds):
+        self.sleeps.append(seconds)
+        self.advance(seconds)
+
+
+class Journal(list):
+    """Entries are tuples whose first element names the kind of input:
+    ("key", handle, key), ("click", handle), ("click_input", handle),
+    ("set_text", handle, text), ("check", handle, state), ("post", handle, msg,
+    wparam, lparam), ("mouse", flags, x, y), ("cursor", x, y),
+    ("outline", handle, thickness, colour), ("close", handle),
+    ("focus", handle), ("show", handle, command)."""
+
+    def of(self, kind):
+        return [entry[1:] for entry in self if entry[0] == kind]
+
+
+class Clipboard:
+    """The clipboard with its open state and switches for failing calls."""
+
+    def __init__(self):
+        self.data = {}  # format -> value
+        self.is_open = False
+        self.fail_open = False
+        self.fail_close = False
+        self.fail_empty = False
+        self.fail_read = set()  # formats whose reads fail; None is the call without a format
+        self.fail_write = set()  # likewise for writes
+
+
+class Window:
+    """A top-level window or a child control. Its text is its title."""
+
+    def __init__(self, desktop, cls, title="", parent=None, process=None, rect=(0, 0, 200, 30),
+                 control_id=0, visible=True, enabled=True, check_state=0):
+        self.desktop = desktop
+        self.handle = desktop._new_handle(self)
+        self.cls = cls
+        self.title = title
+        self.parent = parent
+        self.process = process if process is not None else (parent.process if parent else None)
+        self.rect = rect  # left, top, right, bottom in screen pixels
+        self.control_id = control_id
+        self.visible = visible
+        self.enabled = enabled
+        self.check_state = check_state
+        self.minimized = False
+        self.alive = True
+        self.children = []
+        if parent is not None:
+            parent.children.append(self)
+
+    def __repr__(self):
+        return "<%s %r %r #%d>" % (type(self).__name__, self.cls, self.title, self.handle)
+
+    # structure ------------------------------------------------------------
+    def add(self, cls, title="", window_type=None, **options):
+        """A new child control of this window."""
+        window_type = window_type or Window
+        return window_type(self.desktop, cls, title, parent=self, **options)
+
+    def descendants(self):
+        """All controls below this window, depth first, in order."""
+        for child in self.children:
+            yield child
+            yield from child.descendants()
+
+    def top_level(self):
+        window = self
+        while window.parent is not None:
+            window = window.parent
+        return window
+
+    def is_shown(self):
+        """Visible itself and through every parent."""
+        window = self
+        while window is not None:
+            if not window.visible:
+                return False
+            window = window.parent
+        return True
+
+    def destroy(self):
+        if not self.alive:
+            return
+        for child in list(self.children):
+            child.destroy()
+        self.alive = False
+        if self.parent is not None:
+            if self in self.parent.children:
+                self.parent.children.remove(self)
+        elif self in self.desktop.windows:
+            self.desktop.windows.remove(self)
+        if self.desktop.focus is self or (self.desktop.focus is not None and not self.desktop.focus.alive):
+            self.desktop.focus = None
+        self.on_destroyed()
+
+    # behaviour that applications override ----------------------------------
+    def on_key(self, key):
+        """A key typed while this control has the keyboard focus. Unhandled
+        keys go to the parent."""
+        if self.parent is not None:
+            self.parent.on_key(key)
+
+    def on_set_text(self, text):
+        self.title = text
+
+    def on_click(self):
+        pass
+
+    def on_click_input(self):
+        self.on_click()
+
+    def on_right_click(self, x, y):
+        pass
+
+    def on_message(self, msg, wparam, lparam):
+        pass
+
+    def on_check(self, state):
+        self.check_state = state
+
+    def on_close(self):
+        self.destroy()
+
+    def on_focus(self):
+        """Return False to refuse the focus."""
+        return True
+
+    def on_destroyed(self):
+        pass
+
+
+class Process:
+    def __init__(self, desktop, name):
+        self.desktop = desktop
+        self.pid = next(desktop._pids)
+        self.name = name
+
+    def windows(self):
+        """The process's top-level windows in z-order, front first."""
+        return [w for w in self.desktop.windows if w.process is self]
+
+
+class Desktop:
+    def __init__(self):
+        self._handles = itertools.count(0x10010, 0x10)
+        self._pids = itertools.count(1000, 4)
+        self._by_handle = {}
+        self.processes = []
+        self.windows = []  # top-level windows, front first
+        self.focus = None  # the control with the keyboard focus
+        self.held = set()  # virtual-key codes of keys and mouse buttons held down
+        self.cursor = (0, 0)
+        self.clipboard = Clipboard()
+        self.journal = Journal()
+        self.clock = Clock()
+
+    def _new_handle(self, window):
+        handle = next(self._handles)
+        self._by_handle[handle] = window
+        return handle
+
+    # lookup ----------------------------------------------------------------
+    def window(self, handle):
+        """The live window of a handle, or None."""
+        window = self._by_handle.get(handle)
+        return window if window is not None and window.alive else None
+
+    def process(self, name):
+        process = Process(self, name)
+        self.processes.append(process)
+        return process
+
+    def foreground(self):
+        return self.windows[0] if self.windows else None
+
+    def window_at(self, x, y):
+        """The deepest shown control under a screen point, front window first."""
+        for top in self.windows:
+            if not top.is_shown() or top.minimized or not _inside(top.rect, x, y):
+                continue
+            found = top
+            for control in top.descendants():
+                if control.is_shown() and _inside(control.rect, x, y):
+                    found = control
+            return found
+        return None
+
+    # windows ----------------------------------------------------------------
+    def open_window(self, cls, title="", process=None, window_type=None, front=True, **options):
+        """A new top-level window, in front unless `front` is False."""
+        window_type = window_type or Window
+        window = window_type(self, cls, title, process=process, **options)
+        if front:
+            self.windows.insert(0, window)
+        else:
+            self.windows.append(window)
+        return window
+
+    def bring_to_front(self, window):
+        top = window.top_level()
+        if top in self.windows:
+            self.windows.remove(top)
+            self.windows.insert(0, top)
+
+    # input ------------------------------------------------------------------
+    def set_focus(self, window):
+        """Brings the window's top-level window to the front and gives the
+        window the keyboard focus. Raises RuntimeError when refused."""
+        self.journal.append(("focus", window.handle))
+        if not window.alive or not window.on_focus():
+            raise RuntimeError("The window refused the focus")
+        top = window.top_level()
+        top.minimized = False
+        self.bring_to_front(top)
+        self.focus = window
+
+    def press(self, key):
+        """One key typed through the keyboard: it goes to the focused control."""
+        target = self.focus if self.focus is not None and self.focus.alive else None
+        self.journal.append(("key", target.handle if target else None, key))
+        if target is not None:
+            target.on_key(key)
+
+    def post_message(self, handle, msg, wparam, lparam):
+        self.journal.append(("post", handle, msg, wparam, lparam))
+        window = self.window(handle)
+        if window is None:
+            raise OSError("Invalid window handle")
+        window.on_message(msg, wparam, lparam)
+
+    def move_cursor(self, x, y):
+        self.journal.append(("cursor", x, y))
+        self.cursor = (x, y)
+
+    def mouse(self, flags, x=0, y=0):
+        """A mouse event at the cursor. A right button released after being
+        pressed is a right click on the control under the cursor."""
+        self.journal.append(("mouse", flags, x, y))
+        if flags & RIGHTDOWN:
+            self.held.add(VK_RBUTTON)
+        if flags & LEFTDOWN:
+            self.held.add(VK_LBUTTON)
+        if flags & LEFTUP:
+            self.held.discard(VK_LBUTTON)
+        if flags & RIGHTUP:
+            was_down = VK_RBUTTON in self.held
+            self.held.discard(VK_RBUTTON)
+            target = self.window_at(*self.cursor)
+            if was_down and target is not None:
+                target.on_right_click(*self.cursor)
+
+
+def _inside(rect, x, y):
+    left, top, right, bottom = rect
+    return left <= x < right and top <= y < bottom
+
+
+# Mouse event flags and the virtual keys of the mouse buttons, as Windows numbers them.
+LEFTDOWN, LEFTUP, RIGHTDOWN, RIGHTUP = 0x0002, 0x0004, 0x0008, 0x0010
+VK_LBUTTON, VK_RBUTTON = 0x01, 0x02
