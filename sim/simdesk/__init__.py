@@ -5,7 +5,7 @@ current desktop at call time; a test starts from a fresh one with
 `new_desktop()`.
 """
 
-from .desktop import Clock, Desktop, Journal, Process, Window
+from .desktop import Clock, Desktop, Journal, Process, TabControl, Window
 
 _current = Desktop()
 
@@ -22,4 +22,4 @@ def new_desktop():
     return _current
 
 
-__all__ = ["Clock", "Desktop", "Journal", "Process", "Window", "current", "new_desktop"]
+__all__ = ["Clock", "Desktop", "Journal", "Process", "TabControl", "Window", "current", "new_desktop"]

@@ -163,8 +163,30 @@ class Window:
         """Return False to refuse the focus."""
         return True
 
+    def on_show(self, command):
+        """ShowWindow on this window; raise to make it fail."""
+        if command in (SW_MINIMIZE, SW_SHOWMINIMIZED):
+            self.minimized = True
+        elif command in (SW_RESTORE, SW_SHOWNORMAL, SW_SHOW):
+            self.minimized = False
+        elif command == SW_HIDE:
+            self.visible = False
+
     def on_destroyed(self):
         pass
+
+
+class TabControl(Window):
+    """A tab strip ("SysTabControl32"): `tabs` are the tab texts, `selected`
+    the index of the selected tab. Applications override `on_select`."""
+
+    def __init__(self, desktop, cls="SysTabControl32", title="", tabs=(), **options):
+        super().__init__(desktop, cls, title, **options)
+        self.tabs = list(tabs)
+        self.selected = 0
+
+    def on_select(self, index):
+        self.selected = index
 
 
 class Process:
@@ -259,6 +281,13 @@ class Desktop:
         if target is not None:
             target.on_key(key)
 
+    def show_window(self, handle, command):
+        self.journal.append(("show", handle, command))
+        window = self.window(handle)
+        if window is None:
+            raise OSError("Invalid window handle")
+        window.on_show(command)
+
     def post_message(self, handle, msg, wparam, lparam):
         self.journal.append(("post", handle, msg, wparam, lparam))
         window = self.window(handle)
@@ -292,6 +321,9 @@ def _inside(rect, x, y):
     left, top, right, bottom = rect
     return left <= x < right and top <= y < bottom
 
+
+# ShowWindow commands, as Windows numbers them.
+SW_HIDE, SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOW, SW_MINIMIZE, SW_RESTORE = 0, 1, 2, 5, 6, 9
 
 # Mouse event flags and the virtual keys of the mouse buttons, as Windows numbers them.
 LEFTDOWN, LEFTUP, RIGHTDOWN, RIGHTUP = 0x0002, 0x0004, 0x0008, 0x0010

@@ -1,0 +1,180 @@
+"""What every part of the simulated HTS shares: the account list, the holdings
+and the order book of the simulated brokerage, the screen base class and its
+registry, the account box, and dialogs."""
+
+from ..desktop import Window
+
+# The window class of HTS screens, dialogs and their controls.
+SCREEN_CLASS = "AfxFrameOrView110"
+DIALOG_CLASS = "#32770"
+
+# Posted key messages and virtual keys that the account box understands.
+WM_KEYDOWN, WM_KEYUP = 0x0100, 0x0101
+VK_UP, VK_DOWN = 0x26, 0x28
+
+
+def shown_account(number):
+    """An account as the HTS shows it: its digits with a dash and a masked
+    block between them. Removing every "*" and "-" gives the digits back."""
+    return "%s-**%s" % (number[:4], number[4:])
+
+
+class Holding:
+    def __init__(self, code, name, avg_price, qty, price):
+        self.code = code  # stock symbol, "QQQ"
+        self.name = name  # stock name as the confirmation dialog shows it
+        self.avg_price = avg_price
+        self.qty = qty
+        self.price = price
+
+
+class Order:
+    """One order that a confirm booked in the simulated brokerage."""
+
+    def __init__(self, number, side, account, code, name, order_type, qty, price):
+        self.number = number  # the HTS's order number, a text of digits
+        self.side = side  # "buy" or "sell"
+        self.account = account
+        self.code = code
+        self.name = name
+        self.order_type = order_type
+        self.qty = qty  # whole number
+        self.price = price  # float
+        self.status = "open"  # "open" or "cancelled"
+
+    def __repr__(self):
+        return "<Order %s %s %s %s %s x %s @ %s %s>" % (
+            self.number, self.side, self.account, self.code, self.order_type, self.qty, self.price, self.status)
+
+
+class OrderBook:
+    """Every order booked by a confirm, in booking order."""
+
+    def __init__(self):
+        self.orders = []
+        self._next_number = 1001
+
+    def book(self, side, account, code, name, order_type, qty, price):
+        order = Order(str(self._next_number), side, account, code, name, order_type, qty, price)
+        self._next_number += 1
+        self.orders.append(order)
+        return order
+
+    def open_orders(self):
+        return [order for order in self.orders if order.status == "open"]
+
+    def cancel(self, number):
+        for order in self.orders:
+            if order.number == number and order.status == "open":
+                order.status = "cancelled"
+                return order
+        return None
+
+
+# Screens --------------------------------------------------------------------
+
+SCREEN_TYPES = {}  # screen number -> Screen subclass
+
+
+def screen(number, title):
+    """Registers a Screen subclass as the screen that typing `number` into the
+    menu toolbar opens."""
+
+    def register(screen_type):
+        screen_type.number = number
+        screen_type.screen_title = title
+        SCREEN_TYPES[number] = screen_type
+        return screen_type
+
+    return register
+
+
+class Screen(Window):
+    """An HTS screen: a window inside the main window, listed in the screen
+    toolbar while it is open. Escape typed into it closes it."""
+
+    number = ""
+    screen_title = ""
+
+    def __init__(self, hts, rect=(100, 120, 900, 700)):
+        super().__init__(hts.desktop, SCREEN_CLASS, self.screen_title, parent=hts.main, rect=rect)
+        self.hts = hts
+        self.build()
+
+    def build(self):
+        """Creates the screen's controls."""
+
+    def on_key(self, key):
+        if key == "ESCAPE":
+            self.on_close()
+
+    def on_close(self):
+        self.hts.close_screen(self)
+
+
+class AccountBox(Window):
+    """An HTS account box: shows one account of the HTS's list, and moves one
+    entry up or down on a posted arrow-key message, stopping at the ends
+    (or wrapping around when the HTS's `accounts_wrap` switch is on)."""
+
+    def __init__(self, desktop, cls, title="", hts=None, **options):
+        super().__init__(desktop, cls, title, **options)
+        self.hts = hts
+        self.index = hts.selected_account
+        self.title = shown_account(hts.accounts[self.index])
+
+    def on_message(self, msg, wparam, lparam):
+        if msg != WM_KEYDOWN or wparam not in (VK_UP, VK_DOWN):
+            return
+        count = len(self.hts.accounts)
+        step = -1 if wparam == VK_UP else 1
+        index = self.index + step
+        if self.hts.accounts_wrap:
+            index %= count
+        self.index = min(max(index, 0), count - 1)
+        self.hts.selected_account = self.index
+        self.title = shown_account(self.hts.accounts[self.index])
+
+    def on_set_text(self, text):
+        pass  # the HTS selects accounts from its list only
+
+
+class Dialog(Window):
+    """A top-level dialog of the HTS process: static texts and buttons.
+    `actions` maps a button title to what clicking it does before the dialog
+    closes; a button without an action just closes the dialog."""
+
+    def __init__(self, desktop, cls, title="", actions=None, **options):
+        super().__init__(desktop, cls, title, **options)
+        self.actions = dict(actions or {})
+
+    def press(self, button_title):
+        action = self.actions.get(button_title)
+        if action is not None:
+            action()
+        self.on_close()
+
+
+class DialogButton(Window):
+    def on_click(self):
+        top = self.top_level()
+        if isinstance(top, Dialog) and top.alive:
+            top.press(self.title)
+
+    def on_key(self, key):
+        if key == "ENTER":
+            self.on_click()
+        else:
+            super().on_key(key)
+
+
+def open_dialog(hts, title, texts=(), buttons=(), actions=None, rect=(500, 300, 900, 500)):
+    """A dialog of the HTS process in front of every window, holding one
+    static control per text and then one button per button title, in order."""
+    dialog = hts.desktop.open_window(DIALOG_CLASS, title, process=hts.process, window_type=Dialog,
+                                     actions=actions, rect=rect)
+    for text in texts:
+        dialog.add("Static", text)
+    for button in buttons:
+        dialog.add("Button", button, window_type=DialogButton)
+    return dialog

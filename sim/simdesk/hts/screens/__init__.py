@@ -1,0 +1,2 @@
+"""The HTS screens; importing this package registers them by number."""
+from . import balance, mini_order, unfilled  # noqa: F401

@@ -1,0 +1,1 @@
+"""Screen 2150, the real-time balance."""

@@ -1,0 +1,1 @@
+"""Screen 2102, the mini-order window."""

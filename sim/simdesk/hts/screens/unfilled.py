@@ -1,0 +1,1 @@
+"""Screen 2152, the real-time unfilled orders."""
