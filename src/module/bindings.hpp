@@ -11,4 +11,12 @@ void bind_clock(pybind11::module_ &module);     // time_is
 void bind_rounding(pybind11::module_ &module);  // zel_round
 void bind_clipboard(pybind11::module_ &module); // get_clipboard, set_clipboard
 
+void bind_session(pybind11::module_ &module);      // initial, ready
+void bind_balance(pybind11::module_ &module);      // balance, data_find
+void bind_account(pybind11::module_ &module);      // account, check_deep, unlock
+void bind_unfilled(pybind11::module_ &module);     // fin
+void bind_orders(pybind11::module_ &module);       // buy, sell
+void bind_popup_guards(pybind11::module_ &module); // order_window_focus, show_unexpected_popup_text
+void bind_cancel(pybind11::module_ &module);       // reset_order
+
 } // namespace tavro

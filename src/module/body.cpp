@@ -86,6 +86,13 @@ void run_body(py::module_ &module) {
     bind_clock(module);
     bind_rounding(module);
     bind_clipboard(module);
+    bind_session(module);
+    bind_balance(module);
+    bind_account(module);
+    bind_unfilled(module);
+    bind_orders(module);
+    bind_popup_guards(module);
+    bind_cancel(module);
 }
 
 } // namespace tavro

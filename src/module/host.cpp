@@ -34,14 +34,20 @@ void set_global(const char *name, py::handle value) { module().attr(name) = valu
 
 void info(py::handle text) {
     global("log").attr("info")(text);
-    py::print(text);
+    // The host's own print: under pythonw sys.stdout is None and print writes
+    // nothing, where pybind11's print would raise.
+    py::module_::import("builtins").attr("print")(text);
 }
 
 void info(const std::string &utf8) { info(py::str(utf8)); }
 
 void error(py::handle text) {
     global("log").attr("info")(text);
-    PyErr_SetObject(PyExc_Exception, text.ptr());
+    // Exception(text) is built here: given `text` itself, PyErr_SetObject would
+    // spread a tuple over several arguments, make None no argument at all and
+    // raise an exception instance as itself.
+    py::object failure = py::reinterpret_borrow<py::object>(PyExc_Exception)(text);
+    PyErr_SetObject(PyExc_Exception, failure.ptr());
     throw py::error_already_set();
 }
 
@@ -67,6 +73,13 @@ py::str str(py::handle value) {
     if (text == nullptr)
         throw py::error_already_set();
     return py::reinterpret_steal<py::str>(text);
+}
+
+bool truthy(py::handle value) {
+    int result = PyObject_IsTrue(value.ptr());
+    if (result < 0)
+        throw py::error_already_set();
+    return result == 1;
 }
 
 bool equal(py::handle a, py::handle b) {

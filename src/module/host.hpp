@@ -55,9 +55,10 @@ bool attempt(Work &&work) {
 // attribute `type_name` of the platform module `module_name`.
 bool raised(py::error_already_set &failure, const char *module_name, const char *type_name);
 
-// Python's str(), ==, float() of a text (None when it does not convert), and
+// Python's str(), truth test, ==, float() of a text (None when it does not convert), and
 // the "in" test of two texts.
 py::str str(py::handle value);
+bool truthy(py::handle value);
 bool equal(py::handle a, py::handle b);
 py::object float_or_none(py::handle text);
 bool contains(py::handle haystack, const char *needle);

@@ -1,10 +1,10 @@
 #include "module/core/rounding.hpp"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
+#include <system_error>
 
 namespace tavro {
 
@@ -12,6 +12,10 @@ namespace {
 
 // CPython's float.__round__ returns x itself for more places than this.
 constexpr std::size_t most_digits = 323;
+
+// The longest fixed text of a double with that many places: a minus, 309
+// digits of DBL_MAX, the point and 323 decimals.
+constexpr std::size_t max_fixed_text = 1 + 309 + 1 + most_digits;
 
 } // namespace
 
@@ -42,19 +46,27 @@ std::optional<double> parse_plain_decimal(const std::u32string &text) {
     }
     if (!digit)
         return std::nullopt;
-    return std::strtod(ascii.c_str(), nullptr);
+    // from_chars, unlike strtod, ignores the C locale's decimal point, as
+    // float() does. Out of range, float() gives inf or 0: left to the caller.
+    double value;
+    const char *end = ascii.data() + ascii.size();
+    auto result = std::from_chars(ascii.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return value;
 }
 
 double python_round(double x, std::size_t ndigits) {
     if (!std::isfinite(x) || x == 0.0 || ndigits > most_digits)
         return x;
-    // printf's conversion is exact and rounds half to even on the binary
-    // value, which is what CPython's dtoa-based round does.
-    int places = static_cast<int>(ndigits);
-    int size = std::snprintf(nullptr, 0, "%.*f", places, x);
-    std::vector<char> text(static_cast<std::size_t>(size) + 1);
-    std::snprintf(text.data(), text.size(), "%.*f", places, x);
-    return std::strtod(text.data(), nullptr);
+    // to_chars is exact and rounds half to even on the binary value, as
+    // CPython's dtoa-based round does; unlike printf it depends neither on the
+    // C locale nor on the C runtime's version.
+    char text[max_fixed_text];
+    auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, static_cast<int>(ndigits));
+    double rounded = x;
+    std::from_chars(text, written.ptr, rounded);
+    return rounded;
 }
 
 double round_half_up(double kept, bool round_up, std::size_t places) {

@@ -1,0 +1,58 @@
+// How the module reaches the HTS: its main window, the front window, the
+// mini-order window and its tabs, outlines, and the pop-up kinds. Every window
+// is a window specification of the automation layer, resolved anew at each
+// use; nothing here holds a window between calls.
+#pragma once
+
+#include "module/host.hpp"
+
+namespace tavro::hts {
+
+inline constexpr const char *main_class = "_NFHeroMainClass";
+inline constexpr const char *main_title = "영웅문Global";
+inline constexpr const char *mini_order_title = "[2102] 해외주식 미니주문";
+
+// The handle of the HTS main window by its class, any title (0 when none).
+py::object find_main_window();
+
+// The automation layer's application object connected to the process of
+// `hwnd`, and the same for the main window found afresh.
+py::object connect(py::handle hwnd);
+py::object connect();
+
+// `catch.window(found_index=0, title="영웅문Global")`.
+py::object main_window(py::handle app_object);
+
+// The HTS front window: the process's first top-level window.
+py::object front_window(py::handle app_object);
+
+// The first window below `parent` (or, on the application object, the first
+// top-level window) titled exactly `title`.
+py::object titled(py::handle parent, const char *title);
+
+// A control by the identifier the automation layer derives ("edit4",
+// "Button17", "TabControl").
+py::object control(py::handle window, const char *identifier);
+
+// The 3-pixel blue frame drawn around what the module is about to work on.
+void outline(py::handle window);
+
+// The mini-order window, found by its title below the main window and then
+// addressed by its handle alone; focused.
+py::object mini_order_window(py::handle app_object);
+
+// Selects the tab of `window`'s tab strip by its text and checks that it is
+// the selected one; raises `failure` through error() when it is not.
+void select_tab(py::handle window, const char *tab, const char *failure);
+
+// Opens an HTS screen by typing its number into the menu toolbar's edit box,
+// at most four times, until a window titled exactly `screen_title` exists.
+void open_hts_screen(py::handle app, const char *screen_number, const char *screen_title);
+
+// Tests one pop-up window for the four kinds in order and handles the first
+// that matches (logging "Pop-up 차단: Type N"). The front window is resolved
+// once, so the window tested is the window acted on. Returns the kind
+// handled, 0 for none.
+int clear_popup(py::handle front);
+
+} // namespace tavro::hts

@@ -1,0 +1,8 @@
+// buy and sell: not written yet.
+#include "module/bindings.hpp"
+
+namespace tavro {
+
+void bind_orders(pybind11::module_ &) {}
+
+} // namespace tavro

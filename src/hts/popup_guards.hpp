@@ -1,0 +1,15 @@
+// The guards that sweep or refuse the pop-ups standing in front of the HTS
+// around an order or a cancellation.
+#pragma once
+
+namespace tavro::hts {
+
+// Sweeps the pop-ups in front of the HTS (at most ten), answers a price
+// warning and refuses to go on at the password prompt.
+void order_window_focus();
+
+// Raises with the first control's text unless the front window is the main
+// window, an untitled window or "신호관리자".
+void show_unexpected_popup_text();
+
+} // namespace tavro::hts
