@@ -1,7 +1,5 @@
 #include "module/host.hpp"
 
-#include <cstring>
-
 namespace tavro {
 
 namespace {
@@ -55,17 +53,8 @@ void error(const std::string &utf8) { error(py::str(utf8)); }
 
 void sleep(double seconds) { global("sleep")(seconds); }
 
-bool raised(py::error_already_set &failure, const char *module_name, const char *type_name) {
-    py::object type = py::module_::import(module_name);
-    for (const char *at = type_name;;) {
-        const char *dot = std::strchr(at, '.');
-        std::string part = dot ? std::string(at, dot) : std::string(at);
-        type = type.attr(part.c_str());
-        if (!dot)
-            break;
-        at = dot + 1;
-    }
-    return failure.matches(type);
+py::object element_not_found_error() {
+    return global("pywinauto").attr("findwindows").attr("ElementNotFoundError");
 }
 
 py::str str(py::handle value) {

@@ -51,9 +51,9 @@ bool attempt(Work &&work) {
     }
 }
 
-// Whether the Python exception carried by `failure` is an instance of the
-// attribute `type_name` of the platform module `module_name`.
-bool raised(py::error_already_set &failure, const char *module_name, const char *type_name);
+// The UI-automation layer's error for a window that no element matches, as
+// the module's `pywinauto` names it.
+py::object element_not_found_error();
 
 // Python's str(), truth test, ==, float() of a text (None when it does not convert), and
 // the "in" test of two texts.

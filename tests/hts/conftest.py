@@ -1,0 +1,30 @@
+"""Fixtures for driving the module against the simulated desktop and HTS."""
+
+import pytest
+
+import simdesk
+from simdesk.hts import HTS
+
+
+@pytest.fixture
+def desktop(tavro, monkeypatch):
+    """A fresh simulated desktop whose clock is the module's sleep."""
+    desk = simdesk.new_desktop()
+    monkeypatch.setattr(tavro, "sleep", desk.clock.sleep)
+    return desk
+
+
+@pytest.fixture
+def hts(desktop):
+    """One running simulated HTS with its defaults."""
+    return HTS(desktop)
+
+
+@pytest.fixture
+def no_order_mode(tavro):
+    """The module as after import: no order mode yet."""
+    if hasattr(tavro, "lock"):
+        delattr(tavro, "lock")
+    yield
+    if hasattr(tavro, "lock"):
+        delattr(tavro, "lock")
