@@ -1,1 +1,74 @@
-"""Stand-in for win32gui over the simulated desktop."""
+"""Stand-in for win32gui over the simulated desktop: finding, reading and
+showing windows. A handle that is no live window raises `error`."""
+
+import simdesk
+from win32api import PostMessage, SendMessage, error, window_of  # noqa: F401  (win32gui offers both calls too)
+
+ERROR_CONTROL_ID_NOT_FOUND = 1421
+
+
+def FindWindow(class_name, title):
+    """The first top-level window in z-order, hidden ones included, with that
+    class and title (None matches any); 0 when there is none."""
+    for window in simdesk.current().windows:
+        if class_name is not None and window.cls != class_name:
+            continue
+        if title is not None and window.title != title:
+            continue
+        return window.handle
+    return 0
+
+
+def EnumWindows(callback, extra):
+    """Calls `callback(handle, extra)` for every top-level window in z-order,
+    hidden ones included, until it returns False."""
+    for window in list(simdesk.current().windows):
+        if callback(window.handle, extra) is False:
+            return
+
+
+def GetClassName(hwnd):
+    return window_of(hwnd, "GetClassName").cls
+
+
+def GetWindowText(hwnd):
+    return window_of(hwnd, "GetWindowText").title
+
+
+def IsIconic(hwnd):
+    return int(window_of(hwnd, "IsIconic").minimized)
+
+
+def IsWindowEnabled(hwnd):
+    return int(window_of(hwnd, "IsWindowEnabled").enabled)
+
+
+def IsWindowVisible(hwnd):
+    return int(window_of(hwnd, "IsWindowVisible").is_shown())
+
+
+def ShowWindow(hwnd, command):
+    """Returns 1 when the window was visible before, else 0."""
+    was_visible = window_of(hwnd, "ShowWindow").visible
+    simdesk.current().show_window(hwnd, command)
+    return int(was_visible)
+
+
+def GetDlgItem(hwnd, control_id):
+    """The direct child with that control id; a missing one raises."""
+    for child in window_of(hwnd, "GetDlgItem").children:
+        if child.control_id == control_id:
+            return child.handle
+    raise error(ERROR_CONTROL_ID_NOT_FOUND, "GetDlgItem", "Control ID not found.")
+
+
+def SetForegroundWindow(hwnd):
+    try:
+        simdesk.current().set_focus(window_of(hwnd, "SetForegroundWindow"))
+    except RuntimeError:
+        raise error(0, "SetForegroundWindow", "No error message is available") from None
+
+
+def GetForegroundWindow():
+    window = simdesk.current().foreground()
+    return window.handle if window is not None else 0

@@ -45,7 +45,9 @@ class Journal(list):
     ("set_text", handle, text), ("check", handle, state), ("post", handle, msg,
     wparam, lparam), ("mouse", flags, x, y), ("cursor", x, y),
     ("outline", handle, thickness, colour), ("close", handle),
-    ("focus", handle), ("show", handle, command)."""
+    ("focus", handle), ("show", handle, command), ("select", handle, index)
+    (a tab selected), ("send", handle, msg, wparam, lparam) (a sent message),
+    ("keybd", vk, flags) (an injected key event)."""
 
     def of(self, kind):
         return [entry[1:] for entry in self if entry[0] == kind]

@@ -1,6 +1,32 @@
-"""Stand-in for pywinauto.remote_memory_block."""
+"""Stand-in for pywinauto.remote_memory_block: a block of memory allocated in
+the process of a control.
+
+The process refuses it with TypeError while its `memory_security` is on, as
+the real layer fails when the HTS blocks access to its memory; an exception
+instance in its `memory_probe_error` is raised as it is.
+"""
+
+from .application import WindowSpecification
 
 
 class RemoteMemoryBlock:
     def __init__(self, ctrl, size=4096):
-        raise NotImplementedError
+        wrapper = ctrl.wrapper_object() if isinstance(ctrl, WindowSpecification) else ctrl
+        process = wrapper._live().process
+        if getattr(process, "memory_security", False):
+            raise TypeError("The process denies access to its memory")
+        probe_error = getattr(process, "memory_probe_error", None)
+        if probe_error is not None:
+            raise probe_error
+        self.process = process
+        self.size = size
+        self.released = False
+
+    def CleanUp(self):
+        self.released = True
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc_info):
+        self.CleanUp()

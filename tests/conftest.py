@@ -1,0 +1,80 @@
+"""Shared fixtures.
+
+The stand-in platform packages (sim/platform) and the simulated desktop
+(sim/simdesk) go first on sys.path, never installed under their real names.
+The module is imported once per session, after its settings folder has been
+pointed at a temporary one: its body runs at import and writes Settings/log.txt
+there. Tests reach it through the `tavro` fixture, never by importing it at the
+top of a test file, which would run the body before the folder is set.
+"""
+
+import logging
+import os
+import subprocess
+import sys
+import textwrap
+from pathlib import Path
+
+import pytest
+
+ROOT = Path(__file__).resolve().parent.parent
+SIM_PATHS = [str(ROOT / "sim"), str(ROOT / "sim" / "platform")]
+
+for path in reversed(SIM_PATHS):
+    if path not in sys.path:
+        sys.path.insert(0, path)
+
+
+@pytest.fixture(scope="session")
+def tavro(tmp_path_factory):
+    """The module, imported once with its settings folder in a temporary folder."""
+    from kivy.config import Config
+
+    Config.filename = str(tmp_path_factory.mktemp("host") / "config.ini")
+    import tavro_main
+
+    return tavro_main
+
+
+@pytest.fixture
+def log_lines(tavro):
+    """The messages that the logger "ZEL" receives during the test, in order."""
+    lines = []
+
+    class Collect(logging.Handler):
+        def emit(self, record):
+            lines.append(record.getMessage())
+
+    handler = Collect(logging.INFO)
+    logger = logging.getLogger("ZEL")
+    logger.addHandler(handler)
+    yield lines
+    logger.removeHandler(handler)
+
+
+@pytest.fixture
+def fresh_python(tmp_path):
+    """Runs a snippet in a new interpreter, with the stand-ins on PYTHONPATH
+    and the test's temporary folder as the working folder; returns the
+    completed process. The module's body runs once per process, so what
+    happens at import is tested this way."""
+
+    def run(code):
+        env = dict(os.environ, PYTHONIOENCODING="utf-8", PYTHONPATH=os.pathsep.join(SIM_PATHS))
+        return subprocess.run(
+            [sys.executable, "-c", textwrap.dedent(code)],
+            cwd=tmp_path,
+            env=env,
+            stdin=subprocess.DEVNULL,
+            capture_output=True,
+            text=True,
+            encoding="utf-8",
+            errors="replace",
+            timeout=120,
+        )
+
+    return run
+
+
+# Fixtures of the simulated desktop (`desktop`: a fresh simdesk desktop whose
+# clock is installed as the module's `sleep`) belong here.

@@ -1,0 +1,122 @@
+"""win32gui and the window messages of win32api."""
+
+import pytest
+
+import win32api
+import win32con
+import win32gui
+
+
+@pytest.fixture
+def windows(desktop):
+    """Front to back: a shown main window, a hidden one of the same class,
+    and a dialog with a nested control."""
+    app = desktop.process("app.exe")
+    main = desktop.open_window("Main", "첫번째", process=app)
+    hidden = desktop.open_window("Main", "두번째", process=app, visible=False, front=False)
+    dialog = desktop.open_window("#32770", "대화", process=app, front=False)
+    box = dialog.add("Edit", "box", control_id=132)
+    nested = box.add("Edit", "inner", control_id=1150)
+    return main, hidden, dialog, box, nested
+
+
+@pytest.mark.parametrize("class_name, title, expected", [
+    ("Main", None, 0),  # first in z-order
+    ("Main", "두번째", 1),  # hidden windows are found too
+    (None, "대화", 2),
+    ("#32770", "첫번째", None),  # both must match
+    ("Edit", "box", None),  # controls are not top-level windows
+])
+def test_find_window_searches_top_level_windows_in_z_order(windows, class_name, title, expected):
+    handle = win32gui.FindWindow(class_name, title)
+    assert handle == (0 if expected is None else windows[expected].handle)
+
+
+def test_enum_windows_covers_hidden_windows_and_stops_on_false(windows):
+    main, hidden, dialog = windows[:3]
+    seen = []
+    win32gui.EnumWindows(lambda handle, extra: seen.append((handle, extra)), "x")
+    assert seen == [(main.handle, "x"), (hidden.handle, "x"), (dialog.handle, "x")]
+
+    stopped = []
+
+    def stop_at_hidden(handle, extra):
+        stopped.append(handle)
+        return handle != hidden.handle
+
+    win32gui.EnumWindows(stop_at_hidden, None)
+    assert stopped == [main.handle, hidden.handle]
+
+
+def test_window_reads(windows):
+    main, hidden, dialog, box, nested = windows
+    main.minimized = True
+    box.enabled = False
+    assert win32gui.GetClassName(dialog.handle) == "#32770"
+    assert win32gui.GetWindowText(box.handle) == "box"
+    assert (win32gui.IsIconic(main.handle), win32gui.IsIconic(dialog.handle)) == (1, 0)
+    assert (win32gui.IsWindowEnabled(box.handle), win32gui.IsWindowEnabled(nested.handle)) == (0, 1)
+    assert (win32gui.IsWindowVisible(hidden.handle), win32gui.IsWindowVisible(box.handle)) == (0, 1)
+    assert win32gui.GetForegroundWindow() == main.handle
+
+
+def test_get_dlg_item_looks_at_direct_children_only(windows):
+    dialog, box, nested = windows[2:]
+    assert win32gui.GetDlgItem(dialog.handle, 132) == box.handle
+    assert win32gui.GetDlgItem(box.handle, 1150) == nested.handle
+    with pytest.raises(win32gui.error):
+        win32gui.GetDlgItem(dialog.handle, 1150)
+
+
+@pytest.mark.parametrize("call", [
+    lambda h: win32gui.GetClassName(h),
+    lambda h: win32gui.GetWindowText(h),
+    lambda h: win32gui.IsIconic(h),
+    lambda h: win32gui.IsWindowEnabled(h),
+    lambda h: win32gui.ShowWindow(h, win32con.SW_RESTORE),
+    lambda h: win32gui.SetForegroundWindow(h),
+    lambda h: win32gui.PostMessage(h, win32con.WM_KEYDOWN, win32con.VK_UP, 0),
+    lambda h: win32api.SendMessage(h, win32con.WM_SETTEXT, 0, "x"),
+])
+def test_a_handle_that_is_no_live_window_raises(windows, call):
+    dialog = windows[2]
+    dialog.destroy()
+    with pytest.raises(win32gui.error) as caught:
+        call(dialog.handle)
+    assert caught.value.winerror == win32api.ERROR_INVALID_WINDOW_HANDLE
+    assert len(caught.value.args) == 3
+
+
+def test_show_window_goes_through_the_window(windows):
+    main = windows[0]
+    assert win32gui.ShowWindow(main.handle, win32con.SW_SHOWMINIMIZED) == 1
+    assert win32gui.IsIconic(main.handle)
+    win32gui.ShowWindow(main.handle, win32con.SW_RESTORE)
+    assert not win32gui.IsIconic(main.handle)
+    assert main.desktop.journal.of("show") == [(main.handle, 2), (main.handle, 9)]
+
+
+def test_set_foreground_window_refused_raises(windows, monkeypatch):
+    main, hidden, dialog = windows[:3]
+    win32gui.SetForegroundWindow(dialog.handle)
+    assert win32gui.GetForegroundWindow() == dialog.handle
+    monkeypatch.setattr(main, "on_focus", lambda: False)
+    with pytest.raises(win32gui.error):
+        win32gui.SetForegroundWindow(main.handle)
+
+
+def test_messages_reach_the_window(windows):
+    main, hidden, dialog, box, nested = windows
+    received = []
+    box.on_message = lambda msg, wparam, lparam: received.append((msg, wparam, lparam))
+    win32api.PostMessage(box.handle, win32con.WM_KEYDOWN, win32con.VK_RETURN, 0)
+    assert received == [(0x100, 0x0D, 0)]
+
+    win32gui.SendMessage(box.handle, win32con.WM_SETTEXT, 0, "새 글")
+    assert box.title == "새 글" and len(received) == 1
+
+    win32gui.PostMessage(dialog.handle, win32con.WM_CLOSE, 0, 0)
+    assert not dialog.alive
+    journal = main.desktop.journal
+    assert journal.of("post") == [(box.handle, 0x100, 0x0D, 0), (dialog.handle, 0x10, 0, 0)]
+    assert journal.of("send") == [(box.handle, 0x0C, 0, "새 글")]
