@@ -178,3 +178,38 @@ def open_dialog(hts, title, texts=(), buttons=(), actions=None, rect=(500, 300, 
     for button in buttons:
         dialog.add("Button", button, window_type=DialogButton)
     return dialog
+
+
+class Popup(Window):
+    """A top-level window of the HTS process that stands in front of the
+    others (a notice, a context menu): it takes the keyboard focus when it
+    opens, Escape typed into it or into one of its controls closes it, and
+    when it goes the focus returns to the control that had it before (or to
+    the main window when that control is gone), as Windows hands the
+    activation back to the owner."""
+
+    def __init__(self, desktop, cls, title="", hts=None, **options):
+        super().__init__(desktop, cls, title, **options)
+        self.hts = hts
+        self.focus_before = desktop.focus
+
+    def on_key(self, key):
+        if key == "ESCAPE":
+            self.on_close()
+
+    def on_destroyed(self):
+        if self.desktop.focus is not None:
+            return
+        for window in (self.focus_before, self.hts.main):
+            if window is not None and window.alive:
+                self.desktop.focus = window
+                return
+
+
+def open_popup(hts, cls, title="", window_type=Popup, rect=(700, 400, 1100, 560), **options):
+    """A Popup of the HTS process, opened in front of every window with the
+    keyboard focus."""
+    popup = hts.desktop.open_window(cls, title, process=hts.process, window_type=window_type, hts=hts,
+                                    rect=rect, **options)
+    hts.desktop.focus = popup
+    return popup
