@@ -1,9 +1,9 @@
+#include "module/clock.hpp"
+
 #include "module/bindings.hpp"
 #include "module/host.hpp"
 
 namespace tavro {
-
-namespace {
 
 // Hour, minute, the order type of after-hours limit orders, and the
 // date-time text, all from one reading of the clock so that they agree.
@@ -14,8 +14,6 @@ py::tuple time_is() {
     return py::make_tuple(py::int_(strftime("%H", now)), py::int_(strftime("%M", now)), py::str("AFTER지정"),
                           strftime("%Y-%m-%d %H:%M", now));
 }
-
-} // namespace
 
 void bind_clock(py::module_ &module) { module.def("time_is", &time_is); }
 
