@@ -1,8 +1,154 @@
-// reset_order: not written yet.
+// reset_order: cancels the open orders one per pass through the "정정/취소"
+// tab of the mini-order window. Cancellations are real in every order mode.
+#include "hts/cancel_load.hpp"
+#include "hts/hts.hpp"
+#include "hts/mini_order_controls.hpp"
+#include "hts/popup_guards.hpp"
 #include "module/bindings.hpp"
 
 namespace tavro {
 
-void bind_cancel(pybind11::module_ &) {}
+namespace {
+
+using namespace hts;
+
+constexpr const CancelTab &cancel_tab = mini_order_controls.cancel;
+constexpr const char *cancel_dialog = "해외주식 취소 주문확인";
+constexpr const char *notices[] = {"안내", "주문번호확인"};
+
+constexpr int passes = 10;
+constexpr int confirmation_polls = 10;
+
+py::object front_title(py::handle app_object) { return front_window(app_object).attr("window_text")(); }
+
+bool front_is(py::handle app_object, const char *title) { return equal(front_title(app_object), py::str(title)); }
+
+// Presses `button` of the top-level window `dialog`: focus it, then look both
+// up again and click.
+void press(py::handle app_object, const char *dialog, const char *button) {
+    titled(titled(app_object, dialog), button).attr("set_focus")();
+    titled(titled(app_object, dialog), button).attr("click")();
+}
+
+// Answers "안내" or "주문번호확인" when one stands in front, logging `prefix`
+// and its first control's text. Returns whether it answered one.
+bool answer_notice(py::handle app_object, const char *prefix) {
+    for (const char *notice : notices) {
+        if (!front_is(app_object, notice))
+            continue;
+        py::object text = front_window(app_object).attr("children")()[py::int_(0)].attr("window_text")();
+        info(join({py::str(prefix), text}));
+        press(app_object, notice, "확인");
+        return true;
+    }
+    return false;
+}
+
+// Presses "취소(F8)" unless a cancel confirmation is already open, then waits
+// for the confirmation and confirms it, with two extra confirmations for a
+// dialog that stays. Returns the stop counter as the step leaves it.
+py::object cancel_loaded_order(py::handle app_object, py::handle miniwin, py::object stop_sign) {
+    if (truthy(titled(app_object, cancel_dialog).attr("exists")())) {
+        stop_sign = py::int_(0);
+        press(app_object, cancel_dialog, "확인");
+    } else {
+        titled(miniwin, cancel_tab.cancel_button).attr("click")();
+    }
+
+    for (int poll = 0; poll < confirmation_polls; ++poll) {
+        if (front_is(app_object, cancel_dialog)) {
+            stop_sign = py::int_(0);
+            press(app_object, cancel_dialog, "확인");
+            break;
+        }
+        order_window_focus();
+    }
+
+    // A press of "확인" that did not take leaves the dialog in front; these
+    // presses do not count as a confirmed cancellation.
+    for (const char *line : {"오류대응: 쥐소주문 우회실행 1차", "오류대응: 쥐소주문 우회실행 2차"}) {
+        order_window_focus();
+        if (front_is(app_object, cancel_dialog)) {
+            info(line);
+            press(app_object, cancel_dialog, "확인");
+        }
+    }
+    return stop_sign;
+}
+
+// The tab's order-number field after loading; an empty field gets a second
+// to fill in.
+py::object loaded_order_number(py::handle miniwin) {
+    if (equal(control(miniwin, cancel_tab.order_number).attr("window_text")(), py::str("")))
+        sleep(1);
+    return control(miniwin, cancel_tab.order_number).attr("window_text")();
+}
+
+void load_or_fail(const OrderNumberLoader &load_next_order) {
+    try {
+        load_next_order();
+        return;
+    } catch (py::error_already_set &) {
+    }
+    try {
+        load_next_order();
+    } catch (py::error_already_set &failure) {
+        error(join({py::str("UI FAIL: Reset Order "), failure.value()}));
+    }
+}
+
+py::object add_one(py::handle number) {
+    PyObject *sum = PyNumber_Add(number.ptr(), py::int_(1).ptr());
+    if (sum == nullptr)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(sum);
+}
+
+bool greater_than_two(py::handle number) {
+    int result = PyObject_RichCompareBool(number.ptr(), py::int_(2).ptr(), Py_GT);
+    if (result < 0)
+        throw py::error_already_set();
+    return result == 1;
+}
+
+void reset_order(py::object stop_sign) {
+    py::object app_object = connect(find_main_window());
+    py::object miniwin = mini_order_window(app_object);
+    select_tab(miniwin, cancel_tab.text, cancel_tab.failure);
+    outline(miniwin);
+    py::list labels;
+    for (const char *label : cancel_tab.field_labels)
+        labels.append(control(miniwin, label).attr("window_text")());
+    if (!equal(py::str("").attr("join")(labels), py::str(mini_order_controls.field_labels_text)))
+        error("UI FAIL: Rev");
+    const OrderNumberLoader load_next_order(miniwin, app_object);
+
+    for (int pass = 0; pass < passes; ++pass) {
+        order_window_focus();
+        if (front_is(app_object, cancel_dialog)) {
+            info("오류대응: 취소주문창 감지되어 취소 시도");
+            press(app_object, cancel_dialog, "취소");
+        }
+
+        load_or_fail(load_next_order);
+        if (answer_notice(app_object, "오류대응: 주문을 취소하기 전에 다음의 팝업 감지됨 "))
+            continue;
+
+        if (equal(loaded_order_number(miniwin), py::str("0"))) {
+            stop_sign = add_one(stop_sign);
+        } else {
+            stop_sign = cancel_loaded_order(app_object, miniwin, stop_sign);
+            if (answer_notice(app_object, "오류대응: 주문 취소 후 다음의 팝업 감지됨 "))
+                continue;
+        }
+
+        if (greater_than_two(stop_sign))
+            return;
+    }
+}
+
+} // namespace
+
+void bind_cancel(py::module_ &module) { module.def("reset_order", &reset_order, py::arg("stop_sign") = 0); }
 
 } // namespace tavro

@@ -1,8 +1,37 @@
-// buy and sell: not written yet.
+// buy and sell: one order of the side through the mini-order window, entered,
+// read back from the confirmation dialog and answered by the order mode.
+#include "hts/order_entry.hpp"
 #include "module/bindings.hpp"
 
 namespace tavro {
 
-void bind_orders(pybind11::module_ &) {}
+namespace {
+
+// `qty <= 0` as Python evaluates it: a quantity that cannot be compared with
+// a number raises the host's TypeError.
+bool no_shares(py::handle qty) {
+    int result = PyObject_RichCompareBool(qty.ptr(), py::int_(0).ptr(), Py_LE);
+    if (result < 0)
+        throw py::error_already_set();
+    return result == 1;
+}
+
+void place_order(const hts::OrderSide &side, const hts::OrderRequest &request) {
+    if (no_shares(request.qty))
+        return;
+    hts::OrderWindows windows = hts::enter_order_form(side, request);
+    hts::confirm_order(side, request, windows);
+}
+
+} // namespace
+
+void bind_orders(py::module_ &module) {
+    for (const hts::OrderSide *side : {&hts::buy_side, &hts::sell_side})
+        module.def(
+            side->function,
+            [side](py::object anum, py::object code, py::object qty, py::object price, py::object loc,
+                   py::object full_code) { place_order(*side, {anum, code, qty, price, loc, full_code}); },
+            py::arg("anum"), py::arg("code"), py::arg("qty"), py::arg("price"), py::arg("loc"), py::arg("full_code"));
+}
 
 } // namespace tavro

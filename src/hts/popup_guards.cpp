@@ -1,8 +1,75 @@
-// order_window_focus and show_unexpected_popup_text: not written yet.
+// order_window_focus and show_unexpected_popup_text: the guards around the
+// order path against the windows the HTS raises in front of the mini-order
+// window. Neither moves the focus to the mini-order window.
+#include "hts/popup_guards.hpp"
+
+#include "hts/hts.hpp"
 #include "module/bindings.hpp"
+
+namespace tavro::hts {
+
+namespace {
+
+constexpr int sweep_passes = 10;
+
+constexpr const char *password_prompt_message = "HTS - 설정 - 보안설정 - 비밀번호 저장 후 실행해주세요.";
+
+bool front_titled(py::handle front, const char *title) {
+    return equal(front.attr("window_text")(), py::str(title));
+}
+
+// The text of the "확인" window's first control up to its first space.
+py::object first_word_of_notice(py::handle app) {
+    py::object text = titled(app, "확인").attr("children")()[py::int_(0)].attr("window_text")();
+    return text.attr("partition")(" ")[py::int_(0)];
+}
+
+// The HTS asks before an order far from the current price; the module
+// answers yes. Any other "확인" notice is left standing.
+bool answer_price_warning(py::handle app) {
+    if (!equal(first_word_of_notice(app), py::str("매수가격이")) &&
+        !equal(first_word_of_notice(app), py::str("매도가격이")))
+        return false;
+    titled(app, "확인").attr("set_focus")();
+    titled(titled(app, "확인"), "예(&Y)").attr("click")();
+    return true;
+}
+
+} // namespace
+
+void order_window_focus() {
+    py::object app = connect();
+    py::object front = front_window(app);
+    for (int pass = 0; pass < sweep_passes; ++pass) {
+        if (front_titled(front, "확인")) {
+            if (answer_price_warning(app))
+                return;
+        } else if (front_titled(front, "비밀번호확인")) {
+            error(password_prompt_message);
+        }
+        // A pop-up that vanishes or will not close between test and action
+        // only ends this pass.
+        int kind = 0;
+        if (attempt([&] { kind = clear_popup(front); }) && kind == 0)
+            return;
+    }
+}
+
+void show_unexpected_popup_text() {
+    py::object front = front_window(connect());
+    for (const char *harmless : {main_title, "", "신호관리자"})
+        if (front_titled(front, harmless))
+            return;
+    error(front.attr("children")()[py::int_(0)].attr("window_text")());
+}
+
+} // namespace tavro::hts
 
 namespace tavro {
 
-void bind_popup_guards(pybind11::module_ &) {}
+void bind_popup_guards(py::module_ &module) {
+    module.def("order_window_focus", [] { hts::order_window_focus(); });
+    module.def("show_unexpected_popup_text", [] { hts::show_unexpected_popup_text(); });
+}
 
 } // namespace tavro
