@@ -70,7 +70,7 @@ class Window:
     """A top-level window or a child control. Its text is its title."""
 
     def __init__(self, desktop, cls, title="", parent=None, process=None, rect=(0, 0, 200, 30),
-                 control_id=0, visible=True, enabled=True, check_state=0):
+                 control_id=0, visible=True, enabled=True, check_state=0, owner=None):
         self.desktop = desktop
         self.handle = desktop._new_handle(self)
         self.cls = cls
@@ -83,6 +83,7 @@ class Window:
         self.enabled = enabled
         self.check_state = check_state
         self.minimized = False
+        self.owner = owner  # a top-level window that this one stays in front of
         self.alive = True
         self.children = []
         if parent is not None:
@@ -259,10 +260,23 @@ class Desktop:
         return window
 
     def bring_to_front(self, window):
+        """Moves the window's top-level window to the front; the windows it
+        owns come along and stay in front of it, as Windows keeps owned
+        dialogs above their owner."""
         top = window.top_level()
-        if top in self.windows:
-            self.windows.remove(top)
-            self.windows.insert(0, top)
+        if top not in self.windows:
+            return
+        group = self._owned_stack(top)
+        for member in group:
+            self.windows.remove(member)
+        self.windows[0:0] = group
+
+    def _owned_stack(self, owner):
+        """The owner and every window it owns, directly or not, front first."""
+        stack = []
+        for window in [w for w in self.windows if w.owner is owner]:
+            stack.extend(self._owned_stack(window))
+        return stack + [owner]
 
     # input ------------------------------------------------------------------
     def set_focus(self, window):

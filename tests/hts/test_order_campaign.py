@@ -141,6 +141,8 @@ def test_orders_are_booked_only_as_requested_and_confirmed(tavro, hts, recorded_
             for window in list(hts.process.windows()):
                 if window is not hts.main:
                     window.destroy()
+        # a window left open in front of the HTS rightly stops the next order
+        left_open = [window for window in hts.process.windows() if window is not hts.main]
         # an order type rewritten by an earlier fault shows a type the list
         # has not committed; the form step trusts the text and the dialog refuses
         type_box = screen.forms[side].order_type
@@ -190,7 +192,7 @@ def test_orders_are_booked_only_as_requested_and_confirmed(tavro, hts, recorded_
                 # warning that an untitled pop-up covers is left unanswered
                 assert price_warning_pending(hts), where
                 outcome = "confirmed, its price warning left pending"
-        elif not faulty and is_clean(request) and committed_as_shown:
+        elif not faulty and not left_open and is_clean(request) and committed_as_shown:
             pytest.fail("a clean order failed: " + where)
 
         counts[outcome] += 1

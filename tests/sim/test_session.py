@@ -234,7 +234,9 @@ def test_main_window_refuses_the_focus(desktop, hts, times, refused):
             outcomes.append("refused")
     assert outcomes == ["refused"] * refused + ["focused"] * (10 - refused)
     assert hts.focus_refusals == refused
-    assert (desktop.foreground() is hts.main) == (times is not None)
+    # a pop-up stays in front of the main window that owns it, focused or not
+    assert desktop.foreground() is not hts.main
+    assert (desktop.focus is hts.main) == (times is not None)
 
 
 def test_restore_fails_and_the_window_stays_minimised(desktop, hts):

@@ -169,10 +169,10 @@ class DialogButton(Window):
 
 
 def open_dialog(hts, title, texts=(), buttons=(), actions=None, rect=(500, 300, 900, 500)):
-    """A dialog of the HTS process in front of every window, holding one
+    """A dialog of the HTS process, owned by its main window, in front of every window, holding one
     static control per text and then one button per button title, in order."""
     dialog = hts.desktop.open_window(DIALOG_CLASS, title, process=hts.process, window_type=Dialog,
-                                     actions=actions, rect=rect)
+                                     actions=actions, rect=rect, owner=hts.main)
     for text in texts:
         dialog.add("Static", text)
     for button in buttons:
@@ -209,6 +209,7 @@ class Popup(Window):
 def open_popup(hts, cls, title="", window_type=Popup, rect=(700, 400, 1100, 560), **options):
     """A Popup of the HTS process, opened in front of every window with the
     keyboard focus."""
+    options.setdefault("owner", hts.main)
     popup = hts.desktop.open_window(cls, title, process=hts.process, window_type=window_type, hts=hts,
                                     rect=rect, **options)
     hts.desktop.focus = popup
