@@ -8,35 +8,17 @@ Run from the repository root after `pip install .`:
 import sys
 import tempfile
 import timeit
-from decimal import Decimal
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-sys.path[:0] = [str(ROOT / "sim"), str(ROOT / "sim" / "platform")]
+sys.path[:0] = [str(ROOT / "sim"), str(ROOT / "sim" / "platform"), str(ROOT / "tests")]
 
 from kivy.config import Config  # noqa: E402
 
 # The module writes its log under the configuration's folder.
 Config.filename = str(Path(tempfile.mkdtemp(prefix="tavro-bench-")) / "config.ini")
 import tavro_main  # noqa: E402
-
-
-def python_zel_round(v, dis):
-    if v < 0 or dis < 0:
-        tavro_main.error("Negative Number is not available")
-    text = str(v)
-    if "e" in text:
-        text = format(Decimal(text), "f")
-    v_str = text + "0" * dis
-    point = v_str.find(".")
-    if point == -1:
-        return float(v)
-    kept = v_str[: point + dis + 1]
-    if int(v_str[point + dis + 1]) >= 5:
-        result = float(kept) + 1 / 10**dis
-    else:
-        result = float(kept)
-    return float(round(result, dis))
+from rounding_reference import reference_zel_round as python_zel_round  # noqa: E402
 
 
 # What the planners round: prices to 2 places, percentages to 1, shares to 0.

@@ -9,6 +9,7 @@ import subprocess
 from decimal import Decimal
 
 import pytest
+from rounding_reference import reference_zel_round
 
 NEGATIVE = "Negative Number is not available"
 
@@ -131,24 +132,6 @@ def decimal_comma(tmp_path, monkeypatch):
 def test_rounding_ignores_the_c_locale(tavro, decimal_comma):
     assert locale.localeconv()["decimal_point"] == ","
     assert [tavro.zel_round(2.675, 2), tavro.zel_round(12.3456, 3), tavro.zel_round(0.125, 2)] == [2.68, 12.346, 0.13]
-
-
-def reference_zel_round(v, dis):
-    """The rounding steps in plain Python, with an exponent-form text written
-    out in positional digits first."""
-    text = str(v)
-    if "e" in text:
-        text = format(Decimal(text), "f")
-    v_str = text + "0" * dis
-    point = v_str.find(".")
-    if point == -1:
-        return float(v)
-    kept = v_str[: point + dis + 1]
-    if int(v_str[point + dis + 1]) >= 5:
-        result = float(kept) + 1 / 10**dis
-    else:
-        result = float(kept)
-    return float(round(result, dis))
 
 
 def decimals_of(v):
