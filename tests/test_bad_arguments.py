@@ -5,6 +5,7 @@ The calls run in a child interpreter, so that a crash shows as the child's
 exit status instead of ending the test run.
 """
 
+import itertools
 import math
 import re
 import types
@@ -86,14 +87,26 @@ def argument_lists(arity):
     return lists
 
 
-def start_afresh(module):
-    """Each call meets a fresh simulated desktop and never pauses."""
-    module.sleep = lambda *seconds: None
-    try:
-        import simdesk
-    except ImportError:
-        return
+def empty_desktop(module):
+    """A fresh simulated desktop with nothing running: the calls that work on
+    the HTS end where they look for it."""
+    import simdesk
+
     simdesk.new_desktop()
+
+
+def running_hts(module):
+    """A fresh simulated HTS with its mini-order window open, a balance table
+    and an order mode, so that odd arguments reach the calls' deeper steps."""
+    import simdesk
+    from simdesk.hts import HTS
+
+    HTS(simdesk.new_desktop()).open_screen("2102")
+    module.data_set = [["코드", "종목명", "현재가"], ["QQQ", "인베스코 QQQ 트러스트", "448.52"], [""]]
+    module.lock = True
+
+
+SCENES = (empty_desktop, running_hts)
 
 
 def trouble(failure):
@@ -118,10 +131,12 @@ def call_everything(config_file, report_file):
             if not arities(function):
                 report.write("trouble %s: no signature to call it by\n" % name)
             for arity in arities(function):
-                for arguments in argument_lists(arity):
-                    call = "%s(%s)" % (name, ", ".join(map(repr, arguments)))
+                for arguments, scene in itertools.product(argument_lists(arity), SCENES):
+                    call = "%s(%s) on %s" % (name, ", ".join(map(repr, arguments)), scene.__name__)
                     report.write("call %s\n" % call)
-                    start_afresh(tavro_main)
+                    # every call meets its scene afresh and never pauses
+                    tavro_main.sleep = lambda *seconds: None
+                    scene(tavro_main)
                     calls += 1
                     try:
                         function(*arguments)
