@@ -104,13 +104,6 @@ py::object add_one(py::handle number) {
     return py::reinterpret_steal<py::object>(sum);
 }
 
-bool greater_than_two(py::handle number) {
-    int result = PyObject_RichCompareBool(number.ptr(), py::int_(2).ptr(), Py_GT);
-    if (result < 0)
-        throw py::error_already_set();
-    return result == 1;
-}
-
 void reset_order(py::object stop_sign) {
     py::object app_object = connect(find_main_window());
     py::object miniwin = mini_order_window(app_object);
@@ -142,7 +135,7 @@ void reset_order(py::object stop_sign) {
                 continue;
         }
 
-        if (greater_than_two(stop_sign))
+        if (compare(stop_sign, 2, Py_GT))
             return;
     }
 }

@@ -7,17 +7,9 @@ namespace tavro {
 
 namespace {
 
-// `qty <= 0` as Python evaluates it: a quantity that cannot be compared with
-// a number raises the host's TypeError.
-bool no_shares(py::handle qty) {
-    int result = PyObject_RichCompareBool(qty.ptr(), py::int_(0).ptr(), Py_LE);
-    if (result < 0)
-        throw py::error_already_set();
-    return result == 1;
-}
-
 void place_order(const hts::OrderSide &side, const hts::OrderRequest &request) {
-    if (no_shares(request.qty))
+    // `qty <= 0` as Python evaluates it: a text raises the host's TypeError.
+    if (compare(request.qty, 0, Py_LE))
         return;
     hts::OrderWindows windows = hts::enter_order_form(side, request);
     hts::confirm_order(side, request, windows);

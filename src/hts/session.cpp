@@ -14,17 +14,9 @@ namespace {
 using hts::main_class;
 using hts::main_title;
 
-// Python's `a < b` / `a > b` for a platform value and a whole number.
-bool compares(py::handle value, long number, int op) {
-    int result = PyObject_RichCompareBool(value.ptr(), py::int_(number).ptr(), op);
-    if (result < 0)
-        throw py::error_already_set();
-    return result == 1;
-}
-
 bool held(const char *virtual_key) {
     py::object state = global("win32api").attr("GetAsyncKeyState")(global("win32con").attr(virtual_key));
-    return compares(state, 0, Py_LT);
+    return compare(state, 0, Py_LT);
 }
 
 // A button left down by an earlier run would turn the module's clicks into
@@ -114,7 +106,7 @@ void bring_to_front(py::handle top_window, py::handle hwnd) {
 // The HTS notice that its internet connection dropped: answered, and the
 // session tried again on the host's next turn.
 bool answer_reconnect_notice(py::handle top_window) {
-    if (!compares(top_window.attr("control_count")(), 3, Py_GT))
+    if (!compare(top_window.attr("control_count")(), 3, Py_GT))
         return false;
     py::object third = top_window.attr("children")()[py::int_(2)];
     if (!contains(third.attr("window_text")(), "인터넷"))

@@ -7,14 +7,6 @@ namespace tavro {
 
 namespace {
 
-bool below_zero(py::handle value) {
-    py::int_ zero(0);
-    int result = PyObject_RichCompareBool(value.ptr(), zero.ptr(), Py_LT);
-    if (result < 0)
-        throw py::error_already_set();
-    return result == 1;
-}
-
 // The places of `"0" * dis`: a whole number, or the type error Python gives.
 std::size_t places_of(py::handle dis) {
     if (!PyIndex_Check(dis.ptr())) {
@@ -54,7 +46,7 @@ std::u32string decimal_text(py::handle v) {
 }
 
 py::object zel_round(py::object v, py::object dis) {
-    if (below_zero(v) || below_zero(dis))
+    if (compare(v, 0, Py_LT) || compare(dis, 0, Py_LT))
         error("Negative Number is not available");
     std::size_t places = places_of(dis);
     // A whole number has no point in its text and comes back unrounded.
