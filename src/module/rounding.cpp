@@ -28,21 +28,30 @@ std::u32string code_points(py::handle text) {
     return result;
 }
 
-py::str text_of(const std::u32string &points) {
-    PyObject *text = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, points.data(), static_cast<Py_ssize_t>(points.size()));
+py::str text_of(const std::u32string &points, std::size_t length) {
+    PyObject *text = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, points.data(), static_cast<Py_ssize_t>(length));
     if (text == nullptr)
         throw py::error_already_set();
     return py::reinterpret_steal<py::str>(text);
 }
 
-// The decimal text that the steps cut: a float's own text, written out without
-// an exponent so that very small and very large numbers round like the rest.
-std::u32string decimal_text(py::handle v) {
-    if (PyFloat_CheckExact(v.ptr())) {
-        std::string ascii = positional(python_float_text(PyFloat_AS_DOUBLE(v.ptr())));
-        return std::u32string(ascii.begin(), ascii.end());
-    }
-    return code_points(str(v));
+py::str text_of(const std::string &ascii, std::size_t length) {
+    return py::str(ascii.data(), length);
+}
+
+// The steps from the cut on, for the text of `v` in either character type.
+template <class Text>
+py::object round_text(const py::object &v, const Text &text, std::size_t places) {
+    std::optional<DecimalCut> cut = cut_after_point(text, places);
+    if (!cut)
+        return py::float_(v);
+    std::optional<double> kept = parse_plain_decimal(text, cut->kept);
+    // Other texts (from an object's own str()) get float()'s own verdict.
+    double kept_value = kept ? *kept : py::float_(text_of(text, cut->kept)).cast<double>();
+    long next_digit = (cut->next >= U'0' && cut->next <= U'9')
+                          ? static_cast<long>(cut->next - U'0')
+                          : py::int_(text_of(std::u32string(1, cut->next), 1)).cast<long>();
+    return py::float_(round_half_up(kept_value, next_digit >= 5, places));
 }
 
 py::object zel_round(py::object v, py::object dis) {
@@ -52,16 +61,11 @@ py::object zel_round(py::object v, py::object dis) {
     // A whole number has no point in its text and comes back unrounded.
     if (PyLong_Check(v.ptr()))
         return py::float_(v);
-    std::optional<DecimalCut> cut = cut_after_point(decimal_text(v), places);
-    if (!cut)
-        return py::float_(v);
-
-    std::optional<double> kept = parse_plain_decimal(cut->kept);
-    double kept_value = kept ? *kept : py::float_(text_of(cut->kept)).cast<double>();
-    long next_digit = (cut->next >= U'0' && cut->next <= U'9')
-                          ? static_cast<long>(cut->next - U'0')
-                          : py::int_(text_of(std::u32string(1, cut->next))).cast<long>();
-    return py::float_(round_half_up(kept_value, next_digit >= 5, places));
+    // A float's own text, written out without an exponent so that very small
+    // and very large numbers round like the rest.
+    if (PyFloat_CheckExact(v.ptr()))
+        return round_text(v, positional(python_float_text(PyFloat_AS_DOUBLE(v.ptr()))), places);
+    return round_text(v, code_points(str(v)), places);
 }
 
 } // namespace

@@ -1,38 +1,43 @@
 #include "module/core/float_text.hpp"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
 #include <cstdlib>
-#include <system_error>
 
 namespace tavro {
 
 namespace {
 
-// The shortest round-trip digits of a finite, non-zero |x| and the decimal
-// exponent of the first digit: x = d.ddd × 10^exponent.
-void shortest_digits(double x, std::string &digits, int &exponent) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific);
-    std::string text(buffer, result.ptr);
-    std::size_t e = text.find('e');
-    digits.clear();
-    for (std::size_t i = 0; i < e; ++i)
-        if (text[i] != '.')
-            digits += text[i];
-    exponent = std::atoi(text.c_str() + e + 1);
+// Appends `count` digits with the decimal point after the first `point` of
+// them, padded with zeros on either side, and at least one digit behind the
+// point.
+void lay_out(std::string &text, const char *digits, std::size_t count, int point) {
+    if (point <= 0) {
+        text += "0.";
+        text.append(static_cast<std::size_t>(-point), '0');
+        text.append(digits, count);
+        return;
+    }
+    std::size_t whole = static_cast<std::size_t>(point);
+    if (whole >= count) {
+        text.append(digits, count);
+        text.append(whole - count, '0');
+        text += ".0";
+        return;
+    }
+    text.append(digits, whole);
+    text += '.';
+    text.append(digits + whole, count - whole);
 }
 
-// Digits with the decimal point after the first `point` of them, padded with
-// zeros on either side, and at least one digit behind the point.
-std::string lay_out(const std::string &sign, const std::string &digits, int point) {
-    if (point <= 0)
-        return sign + "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
-    std::size_t whole = static_cast<std::size_t>(point);
-    if (whole >= digits.size())
-        return sign + digits + std::string(whole - digits.size(), '0') + ".0";
-    return sign + digits.substr(0, whole) + "." + digits.substr(whole);
+// The decimal exponent written after an "e", with or without its "+".
+int exponent_of(const char *first, const char *last) {
+    if (first < last && *first == '+')
+        ++first;
+    int exponent = 0;
+    std::from_chars(first, last, exponent);
+    return exponent;
 }
 
 } // namespace
@@ -42,35 +47,51 @@ std::string python_float_text(double x) {
         return "nan";
     if (std::isinf(x))
         return x < 0 ? "-inf" : "inf";
-    std::string sign = std::signbit(x) ? "-" : "";
     if (x == 0)
-        return sign + "0.0";
+        return std::signbit(x) ? "-0.0" : "0.0";
 
-    std::string digits;
-    int exponent;
-    shortest_digits(x, digits, exponent);
-    // repr() switches to the exponent form outside 1e-4 <= |x| < 1e16.
+    // The shortest digits that read back as x: d.ddd × 10^exponent.
+    char buffer[32];
+    char *end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific).ptr;
+    char *e = std::find(buffer, end, 'e');
+    char digits[20];
+    std::size_t count = 0;
+    for (char *c = buffer; c < e; ++c)
+        if (*c != '.')
+            digits[count++] = *c;
+    int exponent = exponent_of(e + 1, end);
+
+    std::string text;
+    text.reserve(32);
+    if (std::signbit(x))
+        text += '-';
     int point = exponent + 1; // digits before the decimal point
-    if (point <= -4 || point > 16) {
-        std::string text = sign + digits.substr(0, 1);
-        if (digits.size() > 1)
-            text += "." + digits.substr(1);
-        char tail[16];
-        int magnitude = exponent < 0 ? -exponent : exponent;
-        std::snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+', magnitude);
-        return text + tail;
+    // repr() switches to the exponent form outside 1e-4 <= |x| < 1e16.
+    if (point > -4 && point <= 16) {
+        lay_out(text, digits, count, point);
+        return text;
     }
-    return lay_out(sign, digits, point);
+    text += digits[0];
+    if (count > 1) {
+        text += '.';
+        text.append(digits + 1, count - 1);
+    }
+    int magnitude = std::abs(exponent);
+    text += exponent < 0 ? "e-" : "e+";
+    if (magnitude < 10)
+        text += '0';
+    text += std::to_string(magnitude);
+    return text;
 }
 
 std::string positional(const std::string &float_text) {
     std::size_t e = float_text.find('e');
     if (e == std::string::npos)
         return float_text;
-    std::string sign, digits;
+    std::string text, digits;
     std::size_t at = 0;
     if (float_text[0] == '-') {
-        sign = "-";
+        text = "-";
         at = 1;
     }
     int point = 0;
@@ -84,8 +105,9 @@ std::string positional(const std::string &float_text) {
         if (!seen_point)
             ++point;
     }
-    point += std::atoi(float_text.c_str() + e + 1);
-    return lay_out(sign, digits, point);
+    point += exponent_of(float_text.data() + e + 1, float_text.data() + float_text.size());
+    lay_out(text, digits.data(), digits.size(), point);
+    return text;
 }
 
 } // namespace tavro

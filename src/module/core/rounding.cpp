@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -17,44 +16,21 @@ constexpr std::size_t most_digits = 323;
 // digits of DBL_MAX, the point and 323 decimals.
 constexpr std::size_t max_fixed_text = 1 + 309 + 1 + most_digits;
 
-} // namespace
-
-std::optional<DecimalCut> cut_after_point(const std::u32string &text, std::size_t places) {
-    std::size_t point = text.find(U'.');
-    if (point == std::u32string::npos)
-        return std::nullopt;
-    // The appended zeros change neither the value of what is kept nor, past
-    // the end of the text, the next character: they stay virtual.
-    std::size_t end = point + 1 + places;
-    if (end >= text.size())
-        return DecimalCut{text, U'0'};
-    return DecimalCut{text.substr(0, end), text[end]};
-}
-
-std::optional<double> parse_plain_decimal(const std::u32string &text) {
-    std::string ascii;
-    bool point = false, digit = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= U'0' && c <= U'9')
-            digit = true;
-        else if (c == U'.' && !point)
-            point = true;
-        else if (!(c == U'-' && i == 0))
-            return std::nullopt;
-        ascii += static_cast<char>(c);
-    }
-    if (!digit)
-        return std::nullopt;
-    // from_chars, unlike strtod, ignores the C locale's decimal point, as
-    // float() does. Out of range, float() gives inf or 0: left to the caller.
-    double value;
-    const char *end = ascii.data() + ascii.size();
-    auto result = std::from_chars(ascii.data(), end, value);
-    if (result.ec != std::errc() || result.ptr != end)
-        return std::nullopt;
+// 1/10**places, correctly rounded as Python's true division gives it: up to
+// 10**22 the power is exact in a double, so one division rounds correctly.
+double one_unit(std::size_t places) {
+    static constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (places < sizeof exact_powers / sizeof exact_powers[0])
+        return 1.0 / exact_powers[places];
+    std::string unit = "1e-" + std::to_string(places);
+    double value = 0.0;
+    std::from_chars(unit.data(), unit.data() + unit.size(), value);
     return value;
 }
+
+} // namespace
 
 double python_round(double x, std::size_t ndigits) {
     if (!std::isfinite(x) || x == 0.0 || ndigits > most_digits)
@@ -71,11 +47,8 @@ double python_round(double x, std::size_t ndigits) {
 
 double round_half_up(double kept, bool round_up, std::size_t places) {
     double result = kept;
-    if (round_up) {
-        // 1/10**places, correctly rounded as Python's true division gives it.
-        std::string unit = "1e-" + std::to_string(places);
-        result = kept + std::strtod(unit.c_str(), nullptr);
-    }
+    if (round_up)
+        result = kept + one_unit(places);
     return python_round(result, places);
 }
 
