@@ -5,7 +5,7 @@ ones."""
 
 import pytest
 
-from simdesk.hts.core import open_dialog
+from simdesk.hts.screens.order_dialogs import open_hts_dialog
 from simdesk.hts.session import Notice
 
 PASSWORD_MESSAGE = "HTS - 설정 - 보안설정 - 비밀번호 저장 후 실행해주세요."
@@ -13,7 +13,7 @@ PASSWORD_MESSAGE = "HTS - 설정 - 보안설정 - 비밀번호 저장 후 실행
 
 def notice(hts, title, text, buttons=("예(&Y)", "아니오(&N)")):
     """A titled HTS message box in front: its text first, then its buttons."""
-    return open_dialog(hts, title, texts=[text], buttons=buttons)
+    return open_hts_dialog(hts, title, [text], list(buttons))
 
 
 def button(window, title):
@@ -154,7 +154,7 @@ def test_password_prompt_is_refused_with_its_message(tavro, hts, desktop, log_li
 
 
 def test_confirm_window_without_controls_fails_in_the_price_test(tavro, hts, desktop, log_lines):
-    open_dialog(hts, "확인")
+    open_hts_dialog(hts, "확인", [], [])
     with pytest.raises(IndexError):
         tavro.order_window_focus()
     assert log_lines == []
@@ -204,7 +204,7 @@ def test_any_other_front_window_is_refused_with_its_first_text(tavro, hts, deskt
 
 
 def test_titled_window_without_controls_fails_in_the_lookup(tavro, hts, desktop, log_lines):
-    open_dialog(hts, "알림")
+    open_hts_dialog(hts, "알림", [], [])
     with pytest.raises(IndexError):
         tavro.show_unexpected_popup_text()
     assert log_lines == []

@@ -56,3 +56,26 @@ def right_click(desktop):
         desktop.mouse(RIGHTUP)
 
     return click
+
+
+@pytest.fixture
+def settings(hts):
+    """The switches of screen 2102."""
+    return hts.settings["2102"]
+
+
+@pytest.fixture
+def open_mini(hts, type_number):
+    """Opens the mini-order window through the menu toolbar, with the
+    switches that the test has set by then."""
+
+    def open_window():
+        type_number("2102")
+        return hts.screen("2102")
+
+    return open_window
+
+
+@pytest.fixture
+def mini(open_mini):
+    return open_mini()

@@ -3,8 +3,7 @@ the cancel confirmation, the notices, and the switches around them."""
 
 import pytest
 
-from conftest_mini import (control, front, mini, open_mini, press, select, settings, shown_texts, titled,  # noqa: F401
-                           top, type_into)
+from mini_order_helpers import control, front, press, select, shown_texts, titled, top, type_into
 from simdesk.hts.core import VK_DOWN, WM_KEYDOWN
 
 LIST = "실시간미체결"

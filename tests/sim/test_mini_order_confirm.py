@@ -3,8 +3,7 @@ and the switches around them."""
 
 import pytest
 
-from conftest_mini import (enter_order, front, mini, open_mini, press, settings, shown_texts, titled,  # noqa: F401
-                           top, type_into)
+from mini_order_helpers import enter_order, front, press, shown_texts, titled, top, type_into
 from simdesk.hts.core import VK_DOWN, WM_KEYDOWN
 
 ORDERS = {

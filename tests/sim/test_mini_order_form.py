@@ -2,7 +2,7 @@
 
 import pytest
 
-from conftest_mini import control, mini, open_mini, select, settings, titled, type_into  # noqa: F401
+from mini_order_helpers import control, select, titled, type_into
 from simdesk.hts import Holding
 
 

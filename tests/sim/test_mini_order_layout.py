@@ -3,7 +3,7 @@ names give on each of them."""
 
 import pytest
 
-from conftest_mini import TITLE, control, mini, open_mini, select, settings, titled, type_into  # noqa: F401
+from mini_order_helpers import TITLE, control, select, titled, type_into
 from simdesk.hts.core import VK_DOWN, WM_KEYDOWN
 
 # tab -> {name: what the name must give}

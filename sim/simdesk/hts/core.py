@@ -101,6 +101,11 @@ class Screen(Window):
         self.hts = hts
         self.build()
 
+    @property
+    def settings(self):
+        """The screen's switches, `hts.settings[number]`."""
+        return self.hts.settings[self.number]
+
     def build(self):
         """Creates the screen's controls."""
 
@@ -139,45 +144,15 @@ class AccountBox(Window):
         pass  # the HTS selects accounts from its list only
 
 
-class Dialog(Window):
-    """A top-level dialog of the HTS process: static texts and buttons.
-    `actions` maps a button title to what clicking it does before the dialog
-    closes; a button without an action just closes the dialog."""
-
-    def __init__(self, desktop, cls, title="", actions=None, **options):
-        super().__init__(desktop, cls, title, **options)
-        self.actions = dict(actions or {})
-
-    def press(self, button_title):
-        action = self.actions.get(button_title)
-        if action is not None:
-            action()
-        self.on_close()
-
-
-class DialogButton(Window):
-    def on_click(self):
-        top = self.top_level()
-        if isinstance(top, Dialog) and top.alive:
-            top.press(self.title)
+class PushButton(Window):
+    """A button of an HTS window: Enter typed into it clicks it, as on a
+    focused Windows button."""
 
     def on_key(self, key):
         if key == "ENTER":
             self.on_click()
         else:
             super().on_key(key)
-
-
-def open_dialog(hts, title, texts=(), buttons=(), actions=None, rect=(500, 300, 900, 500)):
-    """A dialog of the HTS process, owned by its main window, in front of every window, holding one
-    static control per text and then one button per button title, in order."""
-    dialog = hts.desktop.open_window(DIALOG_CLASS, title, process=hts.process, window_type=Dialog,
-                                     actions=actions, rect=rect, owner=hts.main)
-    for text in texts:
-        dialog.add("Static", text)
-    for button in buttons:
-        dialog.add("Button", button, window_type=DialogButton)
-    return dialog
 
 
 class Popup(Window):

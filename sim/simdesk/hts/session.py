@@ -24,7 +24,7 @@ Behaviour chosen where the real HTS leaves it open:
 from collections import Counter
 
 from ..desktop import SW_RESTORE, Window
-from .core import DIALOG_CLASS, SCREEN_TYPES, Holding, OrderBook, Popup, open_popup
+from .core import DIALOG_CLASS, SCREEN_TYPES, Holding, OrderBook, Popup, PushButton, open_popup
 
 MAIN_CLASS = "_NFHeroMainClass"
 MAIN_TITLE = "영웅문Global"
@@ -382,7 +382,7 @@ class Notice(Popup):
             self.reopen()
 
 
-class NoticeButton(Window):
+class NoticeButton(PushButton):
     """A button that closes its notice, running `action` first."""
 
     def __init__(self, desktop, cls, title="", action=None, **options):
@@ -396,9 +396,3 @@ class NoticeButton(Window):
         if self.action is not None:
             self.action()
         notice.on_close()
-
-    def on_key(self, key):
-        if key == "ENTER":
-            self.on_click()
-        else:
-            super().on_key(key)

@@ -45,10 +45,6 @@ class BalanceScreen(Screen):
     def __init__(self, hts):
         super().__init__(hts, rect=(60, 110, 1060, 760))
 
-    @property
-    def settings(self):
-        return self.hts.settings[self.number]
-
     def build(self):
         left, top, right, bottom = self.rect
         band = self.add("AfxWnd110", rect=(left, top, right, top + 60))

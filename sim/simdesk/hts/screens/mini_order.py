@@ -149,10 +149,6 @@ class MiniOrderScreen(Screen):
         self.confirmations = []
         super().__init__(hts, rect=(1180, 110, 1640, 730))
 
-    @property
-    def settings(self):
-        return self.hts.settings[self.number]
-
     def build(self):
         left, top, right, bottom = self.rect
         self.tab = self.add("SysTabControl32", window_type=MiniOrderTabs, tabs=TAB_TEXTS, screen=self,

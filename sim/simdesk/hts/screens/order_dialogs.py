@@ -11,8 +11,7 @@ not take; every answer, ignored or not, is kept in `answers`.
 
 from collections import namedtuple
 
-from ...desktop import Window
-from ..core import DIALOG_CLASS, Popup, open_popup, shown_account
+from ..core import DIALOG_CLASS, Popup, PushButton, open_popup, shown_account
 
 # What the order button sends: the side ("buy" or "sell"), the account's
 # digits, the stock, the order type committed in its list, the whole
@@ -77,24 +76,18 @@ class HtsDialog(Popup):
         self.answer(self.escape)
 
 
-class AnswerButton(Window):
+class AnswerButton(PushButton):
     def on_click(self):
         dialog = self.top_level()
         if isinstance(dialog, HtsDialog):
             dialog.answer(self.title)
-
-    def on_key(self, key):
-        if key == "ENTER":
-            self.on_click()
-        else:
-            super().on_key(key)
 
 
 def open_hts_dialog(hts, title, texts, buttons, escape=None, actions=None, ignored_answers=0,
                     rect=(560, 300, 1000, 620)):
     """Escape stands for the last button unless `escape` names another."""
     dialog = open_popup(hts, DIALOG_CLASS, title, window_type=HtsDialog, rect=rect, actions=actions,
-                        escape=escape or buttons[-1], ignored_answers=ignored_answers)
+                        escape=escape or (buttons[-1] if buttons else None), ignored_answers=ignored_answers)
     for text in texts:
         dialog.add("Static", text)
     for button in buttons:

@@ -28,7 +28,7 @@ class UnfilledScreen(Screen):
         super().__init__(hts, rect=(80, 130, 1080, 740))
 
     def build(self):
-        settings = self.hts.settings[self.number]
+        settings = self.settings
         left, top, right, bottom = self.rect
         band = self.add("AfxWnd110", rect=(left, top, right, top + 60))
         y0, y1 = top + 18, top + 42

@@ -1,7 +1,6 @@
-"""Fixtures and helpers for the tests of the mini-order window (screen 2102),
-which drive it through the desktop model as the automation layer does."""
+"""Helpers for the tests of the mini-order window (screen 2102), which drive
+it through the desktop model as the automation layer does."""
 
-import pytest
 
 TITLE = "[2102] 해외주식 미니주문"
 TAB_TEXTS = ("매수", "매도", "정정/취소")
@@ -80,25 +79,3 @@ def enter_order(desktop, mini, side, code, order_type, qty, price):
     fields["quantity"].on_set_text(str(qty))
     fields["price"].on_set_text(str(price))
     return fields
-
-
-@pytest.fixture
-def settings(hts):
-    return hts.settings["2102"]
-
-
-@pytest.fixture
-def open_mini(hts, type_number):
-    """Opens the mini-order window through the menu toolbar, with the
-    switches that the test has set by then."""
-
-    def open_window():
-        type_number("2102")
-        return hts.screen("2102")
-
-    return open_window
-
-
-@pytest.fixture
-def mini(open_mini):
-    return open_mini()
