@@ -10,8 +10,8 @@ constexpr const char *screen_toolbar_off = "HTS에서 화면툴바를 활성화�
 constexpr const char *menu_toolbar_off = "HTS에서 메뉴툴바를 활성화해주세요.";
 
 // A hidden screen toolbar still exists, with zero height.
-void require_screen_toolbar(py::handle app, py::handle ___screentoolbar) {
-    if (!attempt([&] { hts::outline(___screentoolbar); }))
+void require_screen_toolbar(py::handle app, py::handle screen_toolbar) {
+    if (!attempt([&] { hts::outline(screen_toolbar); }))
         error(screen_toolbar_off);
     py::object top = hts::titled(app, "화면툴바").attr("rectangle")().attr("top");
     py::object bottom = hts::titled(app, "화면툴바").attr("rectangle")().attr("bottom");
@@ -23,10 +23,10 @@ void require_screen_toolbar(py::handle app, py::handle ___screentoolbar) {
 // open screen. Stops when the count equals the one read two passes earlier,
 // which also ends a count that only flickers between two values; at most 30
 // Escapes.
-void close_open_screens(py::handle ___screentoolbar) {
+void close_open_screens(py::handle screen_toolbar) {
     py::object exex_cnt = py::none(), ex_cnt = py::none();
     for (int pass = 0; pass < 30; ++pass) {
-        py::object child_cnt = ___screentoolbar.attr("control_count")();
+        py::object child_cnt = screen_toolbar.attr("control_count")();
         if (equal(child_cnt, exex_cnt))
             return;
         exex_cnt = ex_cnt;
@@ -67,9 +67,9 @@ void probe_memory(py::handle app) {
 void ready() {
     py::object catch_ = hts::connect(hts::find_main_window());
     py::object app = hts::main_window(catch_);
-    py::object ___screentoolbar = hts::titled(app, "화면툴바");
-    require_screen_toolbar(app, ___screentoolbar);
-    close_open_screens(___screentoolbar);
+    py::object screen_toolbar = hts::titled(app, "화면툴바");
+    require_screen_toolbar(app, screen_toolbar);
+    close_open_screens(screen_toolbar);
     focus_menu_toolbar(app);
     probe_memory(app);
 }
