@@ -342,6 +342,22 @@ def test_dialog_that_never_comes_is_given_up_after_nineteen_looks(
     assert log_lines == [WAIT_MESSAGE]
 
 
+@pytest.mark.parametrize("delay, comes", [(0.01, True), (1.0, False)])
+def test_dialog_that_comes_late_is_found_by_a_later_look(
+        tavro, hts, desktop, screen, settings, log_lines, real_mode, side, delay, comes):
+    # the looks take the automation layer's own moments; the order path never sleeps
+    settings.dialog_delay = delay
+
+    if comes:
+        assert place(tavro, side) is None
+        assert booked(hts) == [expected_booking(side)]
+    else:
+        assert refused(tavro, side) == WAIT_MESSAGE
+        assert booked(hts) == []
+    assert clicked(desktop, screen.forms[side].order_button) == 1
+    assert desktop.clock.sleeps == []
+
+
 @pytest.mark.parametrize("blanks, comes", [(180, True), (181, False)])
 def test_dialog_behind_pop_ups_is_looked_for_nineteen_times_with_a_sweep_after_each(
         tavro, hts, screen, settings, log_lines, real_mode, blanks, comes):

@@ -116,7 +116,7 @@ def test_a_wrong_name_fails_at_once(desktop, form_lookup, name):
     with pytest.raises(MatchError):
         lookup[name].window_text()
     assert lookup[name].exists(timeout=0) is False
-    assert desktop.clock.now == 0
+    assert desktop.clock.now < 0.01  # only the lookups' own moments, no waiting
 
 
 def test_names_resolve_among_the_controls_of_the_moment(form_lookup):
@@ -138,7 +138,7 @@ def test_a_missing_parent_is_not_found(desktop, form_lookup):
     desktop.window(lookup.handle).destroy()
     with pytest.raises(ElementNotFoundError):
         child.window_text()
-    assert desktop.clock.now == 0  # no waiting
+    assert desktop.clock.now < 0.01  # no waiting
 
 
 @pytest.mark.parametrize("delay, seen", [(0.1, True), (0.4, True), (0.5, True), (0.6, False), (2.0, False)])
@@ -147,7 +147,7 @@ def test_exists_waits_half_a_second_of_virtual_time(desktop, app_windows, delay,
     lookup = connect(main).window(found_index=0, title="실시간미체결")
     desktop.clock.later(delay, lambda: desktop.open_window("#32770", "실시간미체결", process=main.process))
     assert lookup.exists() is seen
-    assert desktop.clock.now == pytest.approx(delay if seen else 0.5)
+    assert desktop.clock.now == pytest.approx(delay if seen else 0.5, abs=0.01)
     assert desktop.clock.sleeps == []  # the module's own pauses stay apart
 
 
@@ -156,7 +156,7 @@ def test_exists_without_waiting(desktop, app_windows):
     app = connect(main)
     desktop.clock.later(0.1, lambda: desktop.open_window("#32770", "안내", process=main.process))
     assert app.window(title="안내").exists(timeout=0) is False
-    assert desktop.clock.now == 0
+    assert desktop.clock.now < 0.01
     assert app.window(title="메인").exists(timeout=0) is True
     assert app.window(title="안내").exists(timeout=1, retry_interval=0.25) is True
-    assert desktop.clock.now == 0.25
+    assert desktop.clock.now == pytest.approx(0.25, abs=0.01)

@@ -15,6 +15,9 @@ EXISTS_TIMEOUT = 0.5
 EXISTS_RETRY = 0.1
 
 
+LOOKUP_TIME = 0.001  # seconds of virtual time a window lookup takes
+
+
 class AppNotConnected(Exception):
     """The application object is used before `connect`."""
 
@@ -107,6 +110,9 @@ class WindowSpecification:
 
     def _resolve(self):
         if self._parent is None:
+            # Finding a window takes the real layer a moment; the simulated
+            # applications' scheduled reactions go on meanwhile.
+            simdesk.current().clock.advance(LOOKUP_TIME)
             shown, every = self._app._windows()
         else:
             parent = self._parent._resolve()
