@@ -43,9 +43,9 @@ REPORT = [
 
 @pytest.fixture
 def demo():
-    spec = importlib.util.spec_from_file_location("demo_session", DEMO)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("demo_session", DEMO)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

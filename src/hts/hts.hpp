@@ -1,6 +1,6 @@
 // How the module reaches the HTS: its main window, the front window, the
 // mini-order window and its tabs, outlines, and the pop-up kinds. Every window
-// is a window specification of the automation layer, resolved anew at each
+// is a lazy lookup of the automation layer, resolved anew at each
 // use; nothing here holds a window between calls.
 #pragma once
 

@@ -108,18 +108,14 @@ ConfirmedOrder answer_when_in_front(const OrderSide &side, const OrderRequest &r
 // again and the button itself focused and clicked, at most twice.
 void answer_again_while_in_front(const OrderSide &side, const OrderRequest &request,
                                  const OrderWindows &windows) {
-    order_window_focus();
-    if (!dialog_in_front(windows, side))
-        return;
-    info(side.first_retry);
-    check_order_form(windows.miniwin, side, request);
-    answer_dialog(windows, side, Focus::button);
-    order_window_focus();
-    if (!dialog_in_front(windows, side))
-        return;
-    info(side.second_retry);
-    check_order_form(windows.miniwin, side, request);
-    answer_dialog(windows, side, Focus::button);
+    for (const char *retry : {side.first_retry, side.second_retry}) {
+        order_window_focus();
+        if (!dialog_in_front(windows, side))
+            return;
+        info(retry);
+        check_order_form(windows.miniwin, side, request);
+        answer_dialog(windows, side, Focus::button);
+    }
 }
 
 } // namespace
