@@ -162,3 +162,63 @@ def test_agrees_with_the_steps_on_python_text_for_random_numbers(tavro, draw):
         if repr(ours) != repr(theirs):
             mismatches.append((v.hex(), repr(v), dis, ours, theirs))
     assert mismatches[:5] == []
+
+
+class OwnText(float):
+    """A float subclass with a text of its own, as numpy's float64 has."""
+
+    def __str__(self):
+        return repr(float(self))
+
+
+@pytest.mark.parametrize(
+    "v, dis, expected",
+    [(OwnText(8.333333333333333e-05), 0, 0.0), (OwnText(5e-05), 4, 0.0001), (OwnText(1.5e-05), 5, 2e-05),
+     (OwnText(1e16), 2, 1e16), (OwnText(2.675), 2, 2.68)],
+)
+def test_a_float_subclass_in_exponent_form_rounds_like_a_float(tavro, v, dis, expected):
+    assert repr(tavro.zel_round(v, dis)) == repr(expected)
+
+
+def a_planner_number(rng):
+    """What the planners round: prices, quantities as money over price,
+    percentages, and plain numbers of every size up to 1e17."""
+    kind = rng.randrange(4)
+    if kind == 0:
+        return round(rng.uniform(0.01, 3000), rng.randint(0, 4))
+    if kind == 1:
+        return rng.uniform(100, 1e6) / rng.uniform(0.5, 3000)
+    if kind == 2:
+        return rng.uniform(0, 100) * rng.uniform(0.9, 1.1)
+    return rng.random() * 10.0 ** rng.randint(-8, 17)
+
+
+def test_agrees_with_the_steps_on_a_million_planner_numbers(tavro):
+    """The float and int short cut against the plain steps, at every number
+    of places up to one beyond the text."""
+    rng = random.Random(20261227)
+    mismatches = []
+    zel_round = tavro.zel_round
+    for _ in range(1_000_000):
+        v = a_planner_number(rng)
+        dis = rng.randint(0, min(decimals_of(v) + 1, 32))
+        if rng.random() < 0.02:
+            v = int(v)
+        ours, theirs = zel_round(v, dis), reference_zel_round(v, dis)
+        if ours != theirs or repr(ours) != repr(theirs):
+            mismatches.append((repr(v), dis, ours, theirs))
+    assert mismatches[:5] == []
+
+
+@pytest.mark.parametrize(
+    "args, kwargs, invoked",
+    [((1.5,), {}, "1.5"), ((1.5, 2, 3), {}, "1.5, 2, 3"), ((), {"v": 1.5, "places": 2}, "kwargs: v=1.5, places=2"),
+     ((1.5,), {"v": 2}, "1.5; kwargs: v=2"), ((), {}, "")],
+)
+def test_arguments_that_do_not_bind(tavro, args, kwargs, invoked):
+    with pytest.raises(TypeError) as raised:
+        tavro.zel_round(*args, **kwargs)
+    assert str(raised.value) == (
+        "zel_round(): incompatible function arguments. The following argument types are supported:\n"
+        "    1. (v: object, dis: object) -> object\n\nInvoked with: " + invoked)
+    assert tavro.zel_round(dis=2, v=2.675) == 2.68

@@ -3,6 +3,11 @@
 #include "module/core/rounding.hpp"
 #include "module/host.hpp"
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace tavro {
 
 namespace {
@@ -65,11 +70,111 @@ py::object zel_round(py::object v, py::object dis) {
     // and very large numbers round like the rest.
     if (PyFloat_CheckExact(v.ptr()))
         return round_text(v, positional(python_float_text(PyFloat_AS_DOUBLE(v.ptr()))), places);
-    return round_text(v, code_points(str(v)), places);
+    std::u32string text = code_points(str(v));
+    // A float subclass (numpy's float64) shows its own text, which may be in
+    // exponent form too: written out like a float's.
+    bool ascii = std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; });
+    if (PyFloat_Check(v.ptr()) && ascii) {
+        std::string narrow(text.size(), '\0');
+        std::transform(text.begin(), text.end(), narrow.begin(), [](char32_t c) { return static_cast<char>(c); });
+        if (is_exponent_form(narrow))
+            return round_text(v, positional(narrow), places);
+    }
+    return round_text(v, text, places);
 }
+
+// The planners' own calls, a float or an int with a small whole `dis`, in
+// plain C numbers; none for everything else.
+std::optional<double> plain_zel_round(PyObject *v, PyObject *dis) {
+    if (!PyLong_CheckExact(dis))
+        return std::nullopt;
+    int overflow = 0;
+    long places = PyLong_AsLongAndOverflow(dis, &overflow);
+    if (overflow != 0 || places < 0 || places > 30)
+        return std::nullopt;
+    if (PyFloat_CheckExact(v))
+        return round_half_up_shortcut(PyFloat_AS_DOUBLE(v), static_cast<std::size_t>(places));
+    if (PyLong_CheckExact(v) && Py_SIZE(v) >= 0) {
+        double whole = PyLong_AsDouble(v); // OverflowError as float() gives it
+        if (whole == -1.0 && PyErr_Occurred())
+            throw py::error_already_set();
+        return whole;
+    }
+    return std::nullopt;
+}
+
+const char signature[] = "(v: object, dis: object) -> object";
+
+// pybind11's words for a call whose arguments do not bind, so that the fast
+// entry fails as the other module functions do.
+[[noreturn]] void raise_incompatible(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
+    std::string invoked;
+    for (Py_ssize_t i = 0; i < nargs; ++i)
+        invoked += (i ? ", " : "") + py::repr(args[i]).cast<std::string>();
+    Py_ssize_t keywords = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
+    for (Py_ssize_t i = 0; i < keywords; ++i)
+        invoked += std::string(i ? ", " : nargs ? "; kwargs: " : "kwargs: ") +
+                   py::str(PyTuple_GET_ITEM(kwnames, i)).cast<std::string>() + "=" +
+                   py::repr(args[nargs + i]).cast<std::string>();
+    std::string message = std::string("zel_round(): incompatible function arguments. The following argument types "
+                                      "are supported:\n    1. ") + signature + "\n\nInvoked with: " + invoked;
+    PyErr_SetString(PyExc_TypeError, message.c_str());
+    throw py::error_already_set();
+}
+
+// v and dis by position or by name, each once.
+std::pair<PyObject *, PyObject *> bind_arguments(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
+    PyObject *bound[2] = {nargs > 0 ? args[0] : nullptr, nargs > 1 ? args[1] : nullptr};
+    Py_ssize_t keywords = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
+    bool fits = nargs <= 2;
+    for (Py_ssize_t i = 0; fits && i < keywords; ++i) {
+        PyObject *name = PyTuple_GET_ITEM(kwnames, i);
+        int slot = PyUnicode_CompareWithASCIIString(name, "v") == 0     ? 0
+                   : PyUnicode_CompareWithASCIIString(name, "dis") == 0 ? 1
+                                                                        : -1;
+        fits = slot >= 0 && bound[slot] == nullptr;
+        if (fits)
+            bound[slot] = args[nargs + i];
+    }
+    if (!fits || bound[0] == nullptr || bound[1] == nullptr)
+        raise_incompatible(args, nargs, kwnames);
+    return {bound[0], bound[1]};
+}
+
+// The module function's own entry: the rounding is cheaper than pybind11's
+// dispatch, so it takes the host's arguments as they come.
+PyObject *zel_round_entry(PyObject *, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
+    try {
+        auto [v, dis] = bind_arguments(args, nargs, kwnames);
+        if (std::optional<double> rounded = plain_zel_round(v, dis))
+            return PyFloat_FromDouble(*rounded);
+        return zel_round(py::reinterpret_borrow<py::object>(v), py::reinterpret_borrow<py::object>(dis))
+            .release()
+            .ptr();
+    } catch (py::error_already_set &failure) {
+        failure.restore();
+    } catch (const py::builtin_exception &failure) {
+        failure.set_error();
+    } catch (const std::exception &failure) {
+        PyErr_SetString(PyExc_RuntimeError, failure.what());
+    }
+    return nullptr;
+}
+
+const std::string documentation = std::string("zel_round") + signature + "\n";
+
+PyMethodDef zel_round_definition = {
+    "zel_round", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&zel_round_entry)),
+    METH_FASTCALL | METH_KEYWORDS, documentation.c_str()};
 
 } // namespace
 
-void bind_rounding(py::module_ &module) { module.def("zel_round", &zel_round, py::arg("v"), py::arg("dis")); }
+void bind_rounding(py::module_ &module) {
+    py::object function = py::reinterpret_steal<py::object>(
+        PyCFunction_NewEx(&zel_round_definition, nullptr, module.attr("__name__").ptr()));
+    if (!function)
+        throw py::error_already_set();
+    module.attr("zel_round") = function;
+}
 
 } // namespace tavro

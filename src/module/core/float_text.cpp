@@ -110,4 +110,27 @@ std::string positional(const std::string &float_text) {
     return text;
 }
 
+bool is_exponent_form(const std::string &text) {
+    std::size_t at = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    auto digits = [&]() {
+        std::size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return at - from;
+    };
+    std::size_t mantissa = digits();
+    if (mantissa == 0)
+        return false;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        digits();
+    }
+    if (at >= text.size() || text[at] != 'e')
+        return false;
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    return digits() > 0 && at == text.size();
+}
+
 } // namespace tavro

@@ -15,4 +15,8 @@ std::string python_float_text(double x);
 // "10000000000000000.0". Texts without an exponent come back unchanged.
 std::string positional(const std::string &float_text);
 
+// Whether a text is a float's text in exponent form, as repr() writes one
+// ("1e-05", "-8.3e+20"), so that positional() may write it out.
+bool is_exponent_form(const std::string &text);
+
 } // namespace tavro

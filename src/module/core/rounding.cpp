@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -43,6 +44,82 @@ double python_round(double x, std::size_t ndigits) {
     double rounded = x;
     std::from_chars(text, written.ptr, rounded);
     return rounded;
+}
+
+// Why one parse gives what the general steps give. Let K be the kept digits
+// (the positional text of x cut `places` = p digits behind the point), U the
+// same digits raised by one unit 10^-p when the next digit is 5 or more, and
+// u = 2^-53. The general steps compute s = fl(fl(K) + fl(10^-p)) (or fl(K)),
+// then round(s, p): the p-decimal nearest to s, read as a double. Every
+// operation errs by at most u relative, so |s - U| <= u(|K| + 10^-p + |s|),
+// a little above 2u|U| < 2.3e-16 |U|. With at most 15 significant digits,
+// U = N * 10^-p for a whole N < 10^15, so |U| < 10^(15-p) and
+// |s - U| < 0.23 * 10^-p, less than half the spacing of p-decimals: the
+// nearest p-decimal to s is U itself, and round(s, p) = fl(U), which is one
+// correctly rounded parse of U's text. Without the raise, s = fl(K) and the
+// same bound holds for K.
+std::optional<double> round_half_up_shortcut(double x, std::size_t places) {
+    constexpr std::size_t most_places = 30;      // keeps the texts in small buffers
+    constexpr int most_whole_digits = 17;        // x below 1e17
+    constexpr std::size_t most_significant = 15; // the bound of the proof
+    if (!(x >= 0) || !std::isfinite(x) || places > most_places)
+        return std::nullopt;
+    if (x == 0)
+        return x;
+
+    // The shortest digits of x, the same that Python's repr() shows, and
+    // where the point stands among them.
+    char shortest[32];
+    char *end = std::to_chars(shortest, shortest + sizeof shortest, x, std::chars_format::scientific).ptr;
+    char digits[20];
+    int count = 0;
+    char *c = shortest;
+    for (; c < end && *c != 'e'; ++c)
+        if (*c != '.')
+            digits[count++] = *c;
+    int exponent = 0;
+    std::from_chars(c + 1 + (c[1] == '+'), end, exponent);
+    int point = exponent + 1;
+    if (point > most_whole_digits)
+        return std::nullopt;
+    auto digit_at = [&](int index) { return index >= 0 && index < count ? digits[index] : '0'; };
+
+    // The kept digits as they stand in the positional text: the whole part
+    // ("0" below 1) and `places` digits behind the point.
+    char kept[1 + most_whole_digits + most_places];
+    std::size_t length = 0;
+    if (point <= 0)
+        kept[length++] = '0';
+    for (int i = 0; i < point; ++i)
+        kept[length++] = digit_at(i);
+    std::size_t whole = length;
+    for (std::size_t j = 0; j < places; ++j)
+        kept[length++] = digit_at(point + static_cast<int>(j));
+    if (digit_at(point + static_cast<int>(places)) >= '5') {
+        std::size_t i = length;
+        while (i > 0 && kept[i - 1] == '9')
+            kept[--i] = '0';
+        if (i == 0) {
+            std::memmove(kept + 1, kept, length++);
+            kept[0] = '1';
+            ++whole;
+        } else {
+            ++kept[i - 1];
+        }
+    }
+    std::size_t first = 0;
+    while (first < length && kept[first] == '0')
+        ++first;
+    if (length - first > most_significant)
+        return std::nullopt;
+
+    char text[sizeof kept + 1];
+    std::memcpy(text, kept, whole);
+    text[whole] = '.';
+    std::memcpy(text + whole + 1, kept + whole, places);
+    double value = 0.0;
+    std::from_chars(text, text + whole + 1 + places - (places == 0), value);
+    return value;
 }
 
 double round_half_up(double kept, bool round_up, std::size_t places) {
