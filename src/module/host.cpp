@@ -39,17 +39,30 @@ void info(py::handle text) {
 
 void info(const std::string &utf8) { info(py::str(utf8)); }
 
-void error(py::handle text) {
-    global("log").attr("info")(text);
-    // Exception(text) is built here: given `text` itself, PyErr_SetObject would
-    // spread a tuple over several arguments, make None no argument at all and
-    // raise an exception instance as itself.
+namespace {
+// Exception(text) is built here: given `text` itself, PyErr_SetObject would
+// spread a tuple over several arguments, make None no argument at all and
+// raise an exception instance as itself.
+[[noreturn]] void raise_exception(py::handle text) {
     py::object failure = py::reinterpret_borrow<py::object>(PyExc_Exception)(text);
     PyErr_SetObject(PyExc_Exception, failure.ptr());
     throw py::error_already_set();
 }
+} // namespace
+
+void error(py::handle text) {
+    global("log").attr("info")(text);
+    raise_exception(text);
+}
 
 void error(const std::string &utf8) { error(py::str(utf8)); }
+
+void raise_through_error(py::handle text) {
+    global("error")(text);
+    raise_exception(text);
+}
+
+void raise_through_error(const char *utf8) { raise_through_error(py::str(utf8)); }
 
 void sleep(double seconds) { global("sleep")(seconds); }
 

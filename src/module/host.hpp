@@ -36,6 +36,12 @@ void info(const std::string &utf8);
 [[noreturn]] void error(py::handle text);
 [[noreturn]] void error(const std::string &utf8);
 
+// The module's `error` as its attribute stands now, so that a host or a test
+// that replaces it is seen. Should a replacement return, the call still ends
+// with the same exception, unlogged: the steps after a failure must not run.
+[[noreturn]] void raise_through_error(const char *utf8);
+[[noreturn]] void raise_through_error(py::handle text);
+
 // The module pauses only through its `sleep` attribute, so that a host (or a
 // test) can replace the clock.
 void sleep(double seconds);

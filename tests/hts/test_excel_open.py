@@ -167,6 +167,20 @@ def test_only_open_opens_visible_and_reads_nothing(tavro, desktop, excel, write_
     assert path.read_bytes() == saved
 
 
+def test_failures_go_through_the_modules_error_and_end_the_call(tavro, excel, write_workbook, monkeypatch,
+                                                                 log_lines):
+    """A host's own `error` is the one called; the call ends even when that
+    one returns."""
+    write_workbook([QQQ], sheets=("Sheet1",))
+    reported = []
+    monkeypatch.setattr(tavro, "error", reported.append)
+
+    with pytest.raises(Exception) as raised:
+        tavro.excel_open("get_account")
+
+    assert reported == [NO_ORDER_SHEET] and str(raised.value) == NO_ORDER_SHEET and log_lines == []
+
+
 # The Escape for a cell left in edit mode ------------------------------------------------
 
 @pytest.fixture
