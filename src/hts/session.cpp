@@ -49,20 +49,6 @@ void refuse_held_keys() {
             error(row.message);
 }
 
-// Every top-level window of the HTS main class, hidden ones included:
-// FindWindow alone would not see a second HTS.
-py::list main_windows() {
-    py::list check_list;
-    py::cpp_function append_child(
-        [check_list](py::object t, py::object /*param*/) {
-            if (equal(global("win32gui").attr("GetClassName")(t), py::str(main_class)))
-                check_list.attr("append")(t);
-        },
-        py::name("append_child"), py::arg("t"), py::arg("param"));
-    global("win32gui").attr("EnumWindows")(append_child, py::none());
-    return check_list;
-}
-
 void show(py::handle hwnd, const char *command) {
     global("win32gui").attr("ShowWindow")(hwnd, global("win32con").attr(command));
 }
@@ -151,7 +137,8 @@ py::object initial() {
     py::object hwnd = hts::find_main_window();
     if (equal(hwnd, py::int_(0)))
         return py::str("영웅문Global이 실행되지 않았습니다.");
-    if (py::len(main_windows()) > 1)
+    // FindWindow alone would not see a second HTS.
+    if (py::len(top_level_windows(main_class)) > 1)
         error("영뭉문 두개 실행 중");
 
     set_global("lock", py::bool_(true));

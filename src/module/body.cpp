@@ -94,6 +94,7 @@ void run_body(py::module_ &module) {
     bind_popup_guards(module);
     bind_cancel(module);
     bind_passwords(module);
+    bind_excel_order_list(module);
 }
 
 } // namespace tavro

@@ -30,31 +30,57 @@ bool has_global(const char *name) { return py::hasattr(module(), name); }
 
 void set_global(const char *name, py::handle value) { module().attr(name) = value; }
 
+void print(py::handle value) { py::module_::import("builtins").attr("print")(value); }
+
 void info(py::handle text) {
     global("log").attr("info")(text);
-    // The host's own print: under pythonw sys.stdout is None and print writes
-    // nothing, where pybind11's print would raise.
-    py::module_::import("builtins").attr("print")(text);
+    print(text);
 }
 
 void info(const std::string &utf8) { info(py::str(utf8)); }
 
-void error(py::handle text) {
-    global("log").attr("info")(text);
-    // Exception(text) is built here: given `text` itself, PyErr_SetObject would
-    // spread a tuple over several arguments, make None no argument at all and
-    // raise an exception instance as itself.
+namespace {
+// Exception(text) is built here: given `text` itself, PyErr_SetObject would
+// spread a tuple over several arguments, make None no argument at all and
+// raise an exception instance as itself.
+[[noreturn]] void raise_exception(py::handle text) {
     py::object failure = py::reinterpret_borrow<py::object>(PyExc_Exception)(text);
     PyErr_SetObject(PyExc_Exception, failure.ptr());
     throw py::error_already_set();
 }
+} // namespace
+
+void error(py::handle text) {
+    global("log").attr("info")(text);
+    raise_exception(text);
+}
 
 void error(const std::string &utf8) { error(py::str(utf8)); }
+
+void raise_through_error(py::handle text) {
+    global("error")(text);
+    raise_exception(text);
+}
+
+void raise_through_error(const char *utf8) { raise_through_error(py::str(utf8)); }
 
 void sleep(double seconds) { global("sleep")(seconds); }
 
 py::object element_not_found_error() {
     return global("pywinauto").attr("findwindows").attr("ElementNotFoundError");
+}
+
+py::list top_level_windows(const char *window_class) {
+    py::list check_list;
+    py::str wanted(window_class);
+    py::cpp_function append_child(
+        [check_list, wanted](py::object t, py::object /*param*/) {
+            if (equal(global("win32gui").attr("GetClassName")(t), wanted))
+                check_list.attr("append")(t);
+        },
+        py::name("append_child"), py::arg("t"), py::arg("param"));
+    global("win32gui").attr("EnumWindows")(append_child, py::none());
+    return check_list;
 }
 
 py::str str(py::handle value) {

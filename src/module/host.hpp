@@ -24,6 +24,10 @@ py::object global(const char *name);
 bool has_global(const char *name);
 void set_global(const char *name, py::handle value);
 
+// The host's own print of one value: under pythonw sys.stdout is None and
+// print writes nothing, where pybind11's print would raise.
+void print(py::handle value);
+
 // One record through the logger `log`, then the host's print.
 void info(py::handle text);
 void info(const std::string &utf8);
@@ -31,6 +35,12 @@ void info(const std::string &utf8);
 // One record through `log`, then raises the base Exception with that text.
 [[noreturn]] void error(py::handle text);
 [[noreturn]] void error(const std::string &utf8);
+
+// The module's `error` as its attribute stands now, so that a host or a test
+// that replaces it is seen. Should a replacement return, the call still ends
+// with the same exception, unlogged: the steps after a failure must not run.
+[[noreturn]] void raise_through_error(const char *utf8);
+[[noreturn]] void raise_through_error(py::handle text);
 
 // The module pauses only through its `sleep` attribute, so that a host (or a
 // test) can replace the clock.
@@ -54,6 +64,11 @@ bool attempt(Work &&work) {
 // The UI-automation layer's error for a window that no element matches, as
 // the module's `pywinauto` names it.
 py::object element_not_found_error();
+
+// The handles of every top-level window of `window_class`, hidden ones
+// included, in the order EnumWindows gives them (front first), collected by
+// a callback named `append_child` as the enumeration passes.
+py::list top_level_windows(const char *window_class);
 
 // Python's str(), truth test, ==, float() of a text (None when it does not convert), and
 // the "in" test of two texts.

@@ -1,25 +1,22 @@
-"""Stand-in for win32com.client. No COM server is registered on the simulated
-desktop, so every dispatch fails as for an unknown program id."""
+"""Stand-in for win32com.client. A dispatch gives the automation object of
+the COM server that a simulated application registered on the current desktop
+(simdesk.com); an unknown program id fails as on Windows."""
 
 import sys
 import types
 
+import simdesk
+from simdesk import com
+from simdesk.com import com_error  # noqa: F401  (offered here as in win32com.client)
+
 CO_E_CLASSSTRING = -2147221005
 
 
-class com_error(Exception):
-    """pywintypes.com_error: args (hresult, strerror, excepinfo, argerror)."""
-
-    def __init__(self, hresult, strerror, excepinfo=None, argerror=None):
-        super().__init__(hresult, strerror, excepinfo, argerror)
-        self.hresult = hresult
-        self.strerror = strerror
-        self.excepinfo = excepinfo
-        self.argerror = argerror
-
-
 def Dispatch(dispatch, *args, **kwargs):
-    raise com_error(CO_E_CLASSSTRING, "Invalid class string")
+    factory = com.lookup(simdesk.current(), dispatch) if isinstance(dispatch, str) else None
+    if factory is None:
+        raise com_error(CO_E_CLASSSTRING, "Invalid class string")
+    return factory()
 
 
 # The cached typed dispatch, reached as win32com.client.gencache.EnsureDispatch.
