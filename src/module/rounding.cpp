@@ -2,6 +2,7 @@
 #include "module/core/float_text.hpp"
 #include "module/core/rounding.hpp"
 #include "module/host.hpp"
+#include "module/rounding.hpp"
 
 namespace tavro {
 
@@ -54,6 +55,8 @@ py::object round_text(const py::object &v, const Text &text, std::size_t places)
     return py::float_(round_half_up(kept_value, next_digit >= 5, places));
 }
 
+} // namespace
+
 py::object zel_round(py::object v, py::object dis) {
     if (compare(v, 0, Py_LT) || compare(dis, 0, Py_LT))
         error("Negative Number is not available");
@@ -67,8 +70,6 @@ py::object zel_round(py::object v, py::object dis) {
         return round_text(v, positional(python_float_text(PyFloat_AS_DOUBLE(v.ptr()))), places);
     return round_text(v, code_points(str(v)), places);
 }
-
-} // namespace
 
 void bind_rounding(py::module_ &module) { module.def("zel_round", &zel_round, py::arg("v"), py::arg("dis")); }
 
