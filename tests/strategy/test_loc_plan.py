@@ -4,15 +4,12 @@ in their order and the return and progress it hands back."""
 import random
 
 import pytest
-from rounding_reference import reference_zel_round
+from loc_plan_reference import PAST_HALF, SKIP, SPLIT, reference_tavro
 
 ACCOUNT = "55120001"
 NAME = "프로셰어즈 울트라프로 QQQ"
 TITLES = ["코드", "종목명", "매입가", "보유량", "현재가"]
 NEGATIVE = "Negative Number is not available"
-SKIP = " | 매수 진행률 100% 초과, 매수 주문 Skip"
-PAST_HALF = " | 매수 진행률 50% 초과, LOC평단매수 주문량 2배 적용"
-SPLIT = " | Split 매수, LOC평단매수 주문량 2배 적용"
 
 
 def balance_row(average="10", quantity="30", price="11.0", code="TQQQ"):
@@ -179,55 +176,42 @@ def test_the_return_is_pythons_round_for_random_prices(tavro, monkeypatch):
     assert [pair for pair in returns if repr(pair[0]) != repr(pair[1])] == []
 
 
-def reference_plan(average, quantity, price, seed, split, profit, loc, kind):
-    """The plan's steps in plain Python: the four orders and the result."""
-    cents = lambda v: reference_zel_round(v, 2)
-    shares = lambda v: int(reference_zel_round(v, 0))
-    quantity, price = int(quantity), cents(price)
-    returns = round((price / average - 1.0) * 100, 1)
-    progress = reference_zel_round(average * quantity / seed * 100, 1)
-    if "/" in profit:
-        p, q, r = map(float, profit.split("/"))
-        split_qty = shares(quantity * (r / 100))
-        sell_qty, sell_price, split_price = quantity - split_qty, cents(average * (1.0 + p / 100)), cents(
-            average * (1.0 + q / 100))
-    else:
-        sell_qty, sell_price, split_qty, split_price = quantity, cents(average * (1.0 + float(profit) / 100)), 0, 0
-    big = cents(min(price * 1.15, average * (1.1 if kind == "V1.0" else 1.05)))
-    small = cents(min(price * 1.15, average))
-    if loc == "AFTER지정":
-        sell_price = cents(price) if price > sell_price else sell_price
-        split_price = cents(price) if price > split_price else split_price
-    elif loc == "LOC" and big >= sell_price:
-        big = cents(sell_price - 0.01)
-    small_qty, big_qty = shares(seed / split / small), shares(seed / split / big)
-    if kind in ("V1.0", "V2.0", "Split") and progress >= 100:
-        big_qty = small_qty = 0
-    elif kind == "V2.0" and progress >= 50 or kind == "Split":
-        big_qty, small_qty = 0, shares(2 * seed / split / small)
-    orders = [sell(sell_qty, sell_price, loc), sell(split_qty, split_price, loc), buy(big_qty, big), buy(small_qty, small)]
-    return orders, (returns, progress)
+class Recorder:
+    """A host for the plain-Python steps: the balance of `cells`, and every
+    log line and order in one list."""
+
+    def __init__(self, cells):
+        self.cells, self.calls = cells, []
+        self.info = lambda text: self.calls.append(("info", text))
+        self.buy = lambda *order: self.calls.append(("buy",) + order)
+        self.sell = lambda *order: self.calls.append(("sell",) + order)
+
+    def data_find(self, title, code, item):
+        return self.cells.get(item) if code == "TQQQ" else None
 
 
-def test_agrees_with_the_plans_steps_for_random_holdings(tavro, holding, orders, monkeypatch):
-    monkeypatch.setattr(tavro, "info", lambda text: None)
+def test_agrees_with_the_plans_steps_for_random_holdings(tavro, monkeypatch):
     rng = random.Random(20240917)
     mismatches = []
     for _ in range(3000):
         average = round(rng.uniform(0.5, 300), rng.randint(0, 4))
-        quantity = rng.randint(0, 400)
+        quantity = float(rng.randint(0, 400))
         price = round(average * rng.uniform(0.5, 1.5), rng.randint(1, 3))
         seed = rng.choice([rng.randint(100, 50000), round(rng.uniform(100, 50000), 2)])
         split = rng.choice([rng.randint(1, 80), float(rng.randint(1, 80))])
         profit = rng.choice(["%g" % round(rng.uniform(-20, 30), 1),
                              "%g/%g/%d" % (rng.randint(0, 15), rng.uniform(0, 40), rng.randint(0, 100))])
         loc, kind = rng.choice(["LOC", "AFTER지정", "MOC"]), rng.choice(["V1.0", "V2.0", "Split", "V3"])
-        holding(balance_row(str(average), str(quantity), str(price)))
-        orders.clear()
-        result = tavro.tavro(ACCOUNT, "TQQQ", seed, split, profit, loc, kind)
-        expected_orders, expected_result = reference_plan(average, quantity, price, seed, split, profit, loc, kind)
-        if typed(orders) != typed(expected_orders) or repr(result) != repr(expected_result):
-            mismatches.append((average, quantity, price, seed, split, profit, loc, kind, orders, expected_orders))
+        arguments = (ACCOUNT, "TQQQ", seed, split, profit, loc, kind)
+
+        cells = {"매입가": average, "종목명": NAME, "보유량": quantity, "현재가": price}
+        ours, theirs = Recorder(cells), Recorder(cells)
+        for name in ("info", "buy", "sell", "data_find"):
+            monkeypatch.setattr(tavro, name, getattr(ours, name))
+        result = tavro.tavro(*arguments)
+        expected = reference_tavro(theirs, *arguments)
+        if typed(ours.calls) != typed(theirs.calls) or repr(result) != repr(expected):
+            mismatches.append((arguments, cells, ours.calls, theirs.calls))
     assert mismatches[:3] == []
 
 
