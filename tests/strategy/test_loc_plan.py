@@ -302,6 +302,8 @@ def test_a_failing_order_keeps_the_ones_before_and_ends_the_call(tavro, holding,
 
 
 def test_reaches_its_helpers_through_the_module_at_each_call(tavro, orders, monkeypatch):
+    # The order mode is the order functions' business, not the planner's.
+    monkeypatch.delattr(tavro, "lock", raising=False)
     lookups, lines = [], []
 
     def data_find(title, code, item):
