@@ -215,7 +215,6 @@ def test_agrees_with_the_plans_steps_for_random_holdings(tavro, monkeypatch):
     assert mismatches[:3] == []
 
 
-SUMMARY_LOGGED = True
 FAILURES = {
     "no 코드 column": (
         dict(titles=["종목", "종목명", "매입가", "보유량", "현재가"]), {}, ValueError, "'코드' is not in list", False),
