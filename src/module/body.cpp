@@ -95,6 +95,7 @@ void run_body(py::module_ &module) {
     bind_cancel(module);
     bind_passwords(module);
     bind_excel_order_list(module);
+    bind_loc_plan(module);
 }
 
 } // namespace tavro

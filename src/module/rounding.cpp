@@ -2,6 +2,7 @@
 #include "module/core/float_text.hpp"
 #include "module/core/rounding.hpp"
 #include "module/host.hpp"
+#include "module/rounding.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -59,6 +60,8 @@ py::object round_text(const py::object &v, const Text &text, std::size_t places)
     return py::float_(round_half_up(kept_value, next_digit >= 5, places));
 }
 
+} // namespace
+
 py::object zel_round(py::object v, py::object dis) {
     if (compare(v, 0, Py_LT) || compare(dis, 0, Py_LT))
         error("Negative Number is not available");
@@ -82,6 +85,8 @@ py::object zel_round(py::object v, py::object dis) {
     }
     return round_text(v, text, places);
 }
+
+namespace {
 
 // The planners' own calls, a float or an int with a small whole `dis`, in
 // plain C numbers; none for everything else.

@@ -1,0 +1,192 @@
+// tavro: one holding's LOC averaging plan, from its balance row to the day's
+// two sells and two LOC buys. The figures come from the plan's core; this
+// layer reads the row, converts the caller's values as Python would, logs,
+// and places the orders through the module's own functions.
+#include "module/bindings.hpp"
+#include "module/rounding.hpp"
+#include "strategy/core/loc_plan.hpp"
+#include "strategy/plan_faults.hpp"
+#include "strategy/planner_calls.hpp"
+
+#include <initializer_list>
+
+namespace tavro {
+
+namespace strategy {
+
+namespace {
+
+// The module's `info`, looked up at each use.
+void log_line(py::handle text) { global("info")(text); }
+
+// `a + b + ...` as Python adds, left to right: a piece that is no text fails
+// with the host's own TypeError.
+py::object concatenation(std::initializer_list<py::handle> pieces) {
+    auto piece = pieces.begin();
+    py::object sum = py::reinterpret_borrow<py::object>(*piece);
+    for (++piece; piece != pieces.end(); ++piece) {
+        PyObject *next = PyNumber_Add(sum.ptr(), piece->ptr());
+        if (next == nullptr)
+            throw py::error_already_set();
+        sum = py::reinterpret_steal<py::object>(next);
+    }
+    return sum;
+}
+
+double as_float(py::handle value) { return py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>(); }
+
+// int(value), as a double holding the whole number.
+double as_whole(py::handle value) {
+    PyObject *whole = PyNumber_Long(value.ptr());
+    if (whole == nullptr)
+        throw py::error_already_set();
+    double result = PyLong_AsDouble(whole);
+    Py_DECREF(whole);
+    if (result == -1.0 && PyErr_Occurred())
+        throw py::error_already_set();
+    return result;
+}
+
+py::object whole(double v) {
+    PyObject *number = PyLong_FromDouble(v);
+    if (number == nullptr)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(number);
+}
+
+// A caller's number about to divide `dividend`: whole numbers and floats as
+// Python converts them there; any other object meets the division itself
+// first, so that it fails as it would in Python.
+double divisor_value(py::handle dividend, py::handle divisor) {
+    if (PyFloat_Check(divisor.ptr()) || PyLong_Check(divisor.ptr())) {
+        double value = PyFloat_Check(divisor.ptr()) ? PyFloat_AS_DOUBLE(divisor.ptr()) : PyLong_AsDouble(divisor.ptr());
+        if (value == -1.0 && PyErr_Occurred())
+            throw py::error_already_set();
+        return value;
+    }
+    PyObject *quotient = PyNumber_TrueDivide(dividend.ptr(), divisor.ptr());
+    if (quotient == nullptr)
+        throw py::error_already_set();
+    Py_DECREF(quotient);
+    return as_float(divisor);
+}
+
+// The current price rounded to cents; what is not a float gets zel_round's
+// own handling of it.
+double current_price_of(py::handle value) {
+    if (PyFloat_CheckExact(value.ptr()))
+        return planned([&] { return zel_round(PyFloat_AS_DOUBLE(value.ptr()), 2); });
+    return tavro::zel_round(py::reinterpret_borrow<py::object>(value), py::int_(2)).cast<double>();
+}
+
+[[noreturn]] void raise_value_error(const char *format, int count = 0) {
+    PyErr_Format(PyExc_ValueError, format, count);
+    throw py::error_already_set();
+}
+
+// `profit` as P, or as P/Q/R unpacked from its pieces, each piece converted as
+// it is taken: a piece that is no number fails before a wrong count does.
+ProfitTarget profit_target(py::handle profit) {
+    if (!contains(profit, "/"))
+        return {as_float(profit), std::nullopt};
+    double numbers[3];
+    int count = 0;
+    for (py::handle piece : profit.attr("split")("/")) {
+        double number = as_float(piece);
+        if (count == 3)
+            raise_value_error("too many values to unpack (expected 3)");
+        numbers[count++] = number;
+    }
+    if (count < 3)
+        raise_value_error("not enough values to unpack (expected 3, got %d)", count);
+    return {numbers[0], ProfitTarget::SplitPart{numbers[1], numbers[2]}};
+}
+
+bool is(py::handle value, const char *text) { return equal(value, py::str(text)); }
+
+SellOrderType sell_order_type(py::handle loc) {
+    if (is(loc, "AFTER지정"))
+        return SellOrderType::after_hours;
+    if (is(loc, "LOC"))
+        return SellOrderType::loc;
+    return SellOrderType::other;
+}
+
+PlanVersion plan_version(py::handle type) {
+    if (is(type, "V1.0"))
+        return PlanVersion::v1;
+    if (is(type, "V2.0"))
+        return PlanVersion::v2;
+    if (is(type, "Split"))
+        return PlanVersion::split;
+    return PlanVersion::other;
+}
+
+const char *note_text(VersionNote note) {
+    switch (note) {
+    case VersionNote::skip:
+        return " | 매수 진행률 100% 초과, 매수 주문 Skip";
+    case VersionNote::doubled_past_half:
+        return " | 매수 진행률 50% 초과, LOC평단매수 주문량 2배 적용";
+    case VersionNote::doubled_split:
+        return " | Split 매수, LOC평단매수 주문량 2배 적용";
+    case VersionNote::none:
+        break;
+    }
+    return nullptr;
+}
+
+py::str float_text(double v) { return str(py::float_(v)); }
+
+py::object tavro(py::object anum, py::object code, py::object total_seed, py::object split, py::object profit,
+                 py::object loc, py::object type) {
+    log_line(py::str("----------"));
+    if (holding_value(code, "매입가").is_none()) {
+        log_line(concatenation({code, py::str(" | 잔고 없음")}));
+        return py::make_tuple(py::none(), py::none());
+    }
+
+    Holding holding{};
+    holding.average_price = as_float(holding_value(code, "매입가"));
+    py::object full_code = holding_value(code, "종목명");
+    holding.quantity = as_whole(holding_value(code, "보유량"));
+    holding.current_price = current_price_of(holding_value(code, "현재가"));
+
+    double returns = planned([&] { return profit_loss(holding); });
+    // The spending that the seed divides is a float, whatever the seed is.
+    double seed_total = divisor_value(py::float_(1.0), total_seed);
+    double progress = planned([&] { return progress_rate(holding, seed_total); });
+    log_line(concatenation({code, py::str(" | 현재가 "), float_text(holding.current_price), py::str(" | 평단 "),
+                            float_text(holding.average_price), py::str(" | 목표 "), profit, py::str("%"),
+                            py::str(" | 진행률 "), float_text(progress), py::str("%"),
+                            py::str(" | 수익율 "), float_text(returns), py::str("%")}));
+
+    ProfitTarget target = profit_target(profit);
+    SellOrders sells = planned([&] { return sell_orders(holding, target); });
+
+    PlanVersion version = plan_version(type);
+    BuyOrders buys = planned([&] { return buy_prices(holding, sells, sell_order_type(loc), version); });
+    Seed seed{seed_total, divisor_value(total_seed, split), PyLong_Check(total_seed.ptr()) && PyLong_Check(split.ptr())};
+    planned([&] { buy_quantities(buys, version, progress, seed); });
+    if (const char *note = note_text(buys.note))
+        log_line(concatenation({code, py::str(note)}));
+
+    py::object price_split = sells.price_split ? py::object(py::float_(*sells.price_split)) : py::object(py::int_(0));
+    py::str loc_buy("LOC");
+    place_sell({anum, code, whole(sells.qty), py::float_(sells.price), loc, full_code});
+    place_sell({anum, code, whole(sells.qty_split), price_split, loc, full_code});
+    place_buy({anum, code, whole(buys.qty_big), py::float_(buys.price_big), loc_buy, full_code});
+    place_buy({anum, code, whole(buys.qty_small), py::float_(buys.price_small), loc_buy, full_code});
+    return py::make_tuple(py::float_(returns), py::float_(progress));
+}
+
+} // namespace
+
+} // namespace strategy
+
+void bind_loc_plan(py::module_ &module) {
+    module.def("tavro", &strategy::tavro, py::arg("anum"), py::arg("code"), py::arg("total_seed"), py::arg("split"),
+               py::arg("profit"), py::arg("loc"), py::arg("type"));
+}
+
+} // namespace tavro
