@@ -121,6 +121,7 @@ def trouble(failure):
 
 def call_everything(config_file, report_file):
     from kivy.config import Config
+    from simdesk import shell
 
     Config.filename = config_file
     import tavro_main
@@ -134,8 +135,10 @@ def call_everything(config_file, report_file):
                 for arguments, scene in itertools.product(argument_lists(arity), SCENES):
                     call = "%s(%s) on %s" % (name, ", ".join(map(repr, arguments)), scene.__name__)
                     report.write("call %s\n" % call)
-                    # every call meets its scene afresh and never pauses
+                    # every call meets its scene afresh, never pauses and
+                    # opens and blocks nothing real
                     tavro_main.sleep = lambda *seconds: None
+                    shell.install(tavro_main)
                     scene(tavro_main)
                     calls += 1
                     try:

@@ -22,5 +22,6 @@ void bind_cancel(pybind11::module_ &module);       // reset_order
 void bind_passwords(pybind11::module_ &module); // pw_crypt, pw_recovery, pw_crypt_2, pw_recovery_2
 void bind_excel_order_list(pybind11::module_ &module); // excel_open
 void bind_loc_plan(pybind11::module_ &module); // tavro
+void bind_hts_start(pybind11::module_ &module); // start_hts
 
 } // namespace tavro

@@ -96,6 +96,7 @@ void run_body(py::module_ &module) {
     bind_passwords(module);
     bind_excel_order_list(module);
     bind_loc_plan(module);
+    bind_hts_start(module);
 }
 
 } // namespace tavro

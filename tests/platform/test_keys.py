@@ -1,58 +1,135 @@
-"""The key syntax (simdesk.keys) and typing through pywinauto."""
+"""The key syntax (simdesk.keys) and typing through pywinauto, as the real
+layer reads its key texts."""
+
+import re
 
 import pytest
 
 from simdesk import keys
-from pywinauto.keyboard import send_keys
+from pywinauto.keyboard import KeySequenceError, send_keys
+import win32api
+
+
+def typed(tokens):
+    """The text that the tokens type into an edit box."""
+    return "".join(keys.text_of(token) or "" for token in tokens)
 
 
 @pytest.mark.parametrize("text, options, expected", [
-    ("{ENTER}{VK_RETURN}~", {}, ["ENTER", "ENTER", "ENTER"]),
-    ("{ESC}{ESCAPE}{VK_ESCAPE}{esc}", {}, ["ESCAPE"] * 4),
-    ("{UP}{DOWN}{LEFT}{RIGHT}{END}{HOME}{TAB}", {}, ["UP", "DOWN", "LEFT", "RIGHT", "END", "HOME", "TAB"]),
-    ("{BACKSPACE}{BS}{BKSP}{DEL}{DELETE}{INSERT}", {}, ["BACKSPACE"] * 3 + ["DELETE"] * 2 + ["INSERT"]),
-    ("{F1}{F12}{VK_F9}{PGUP}{PGDN}{VK_NEXT}", {}, ["F1", "F12", "F9", "PGUP", "PGDN", "PGDN"]),
-    ("2102", {}, ["2", "1", "0", "2"]),
-    ("Qq{0}{Z}{z}", {}, ["Q", "q", "0", "Z", "z"]),
-    ("{+}{^}{%}{~}{(}{)}{{}{}}", {}, ["+", "^", "%", "~", "(", ")", "{", "}"]),
-    ("{DOWN 3}{a 2}", {}, ["DOWN"] * 3 + ["a", "a"]),
-    ("^c%f+x+{TAB}", {}, ["CTRL+C", "ALT+F", "SHIFT+X", "SHIFT+TAB"]),
-    ("+^a^+b", {}, ["CTRL+SHIFT+A", "CTRL+SHIFT+B"]),
-    ("+(ab)c", {}, ["SHIFT+A", "SHIFT+B", "c"]),
-    ("^(a+b)", {}, ["CTRL+A", "CTRL+SHIFT+B"]),
+    # the layer's own examples
+    ("^a^c", {}, ["CTRL+A", "CTRL+C"]),
+    ("+{INS}", {}, ["SHIFT+INSERT"]),
+    ("%{F4}", {}, ["ALT+F4"]),
+    ("{ENTER 2}~", {}, ["ENTER"] * 3),
+    ("{^}a{^}c{%}", {}, ["^", "a", "^", "c", "%"]),
+    ("{{}ENTER{}}", {}, ["{", "E", "N", "T", "E", "R", "}"]),
+    # names, as the layer spells them
+    ("{ESC}{VK_ESCAPE}{VK_RETURN}", {}, ["ESCAPE", "ESCAPE", "ENTER"]),
+    ("{UP}{DOWN}{VK_DOWN}{END}{HOME}{TAB}", {}, ["UP", "DOWN", "DOWN", "END", "HOME", "TAB"]),
+    ("{BACKSPACE}{BS}{BKSP}{DEL}{INSERT}{PGDN}{VK_NEXT}", {}, ["BACKSPACE"] * 3 + ["DELETE", "INSERT", "PGDN", "PGDN"]),
+    ("{F1}{VK_F24}{SPACE}{VK_NUMPAD7}{VK_HANGUL}", {}, ["F1", "F24", "SPACE", "NUMPAD7", "HANGUL"]),
+    ("{Z}{0}2102", {}, ["Z", "0", "2", "1", "0", "2"]),
+    ("{+}{^}{%}{~}{(}{)}{{}{}}{ }", {}, ["+", "^", "%", "~", "(", ")", "{", "}", " "]),
+    ("{DOWN 3}{a 2}{ab 2}", {}, ["DOWN"] * 3 + ["a", "a", "a", "b", "a", "b"]),
+    ("{DOWN 0}", {}, []),
+    # a modifier holds for the next element only, blanks skipped between
+    ("+a b", {}, ["SHIFT+A", "b"]),
+    ("+ a", {}, ["SHIFT+A"]),
+    ("+^a", {}, ["CTRL+SHIFT+A"]),
+    ("+!^~", {}, ["SHIFT+1", "CTRL+ENTER"]),
+    # a group hands its modifiers to its first element only, drops blanks
+    # whatever the switches say, and ends at the first ")"
+    ("+(abc)d", {}, ["SHIFT+A", "b", "c", "d"]),
+    ("(a b)", {"with_spaces": True}, ["a", "b"]),
     ("(ab)", {}, ["a", "b"]),
+    # a key pressed or released alone makes every later character go by its key
+    ("{VK_SHIFT down}ab{VK_SHIFT up}c", {}, ["SHIFT+A", "SHIFT+B", "c"]),
+    ("{h down}{e down}{h up}{e up}llo", {}, ["h", "e", "l", "l", "o"]),
+    ("{VK_CONTROL down}!{VK_CONTROL up}", {}, ["CTRL+1"]),
+    ("{a UP}", {}, ["a"]),  # only "up" in lower case releases
+    # blanks, tabs and line breaks
     ("a b\tc\nd", {}, ["a", "b", "c", "d"]),
-    ("a b", {"with_spaces": True}, ["a", "SPACE", "b"]),
-    ("{SPACE}{VK_SPACE}{ }", {}, ["SPACE"] * 3),
-    ("a\tb", {"with_tabs": True}, ["a", "TAB", "b"]),
-    ("a\r\nb\nc", {"with_newlines": True}, ["a", "ENTER", "b", "ENTER", "c"]),
+    ("a b", {"with_spaces": True}, ["a", " ", "b"]),
+    ("a\tb", {"with_tabs": True}, ["a", "\t", "b"]),
+    ("a\nb\r", {"with_newlines": True}, ["a", "ENTER", "b", "\r"]),
+    # packets or virtual keys for plain characters
+    ("Ab= ", {"vk_packet": False, "with_spaces": True}, ["a", "b", "=", "SPACE"]),
+    ("+{a}", {}, ["a"]),
     ("영웅", {}, ["영", "웅"]),
+    ("+영", {}, []),  # no key carries it
     ("", {}, []),
 ])
 def test_parse(text, options, expected):
     assert keys.parse(text, **options) == expected
 
 
-@pytest.mark.parametrize("text", ["{ENTR}", "{VK_NOPE}", "{ENTER", "{}", "(ab", "ab)", "+", "a^", "+)", "{TAB x}"])
-def test_malformed_key_texts_raise_before_any_key(desktop, text):
+@pytest.mark.parametrize("text, error, message", [
+    ("{ENTR}", RuntimeError, "Unknown code: ENTR"),
+    ("{enter}", RuntimeError, "Unknown code: enter"),
+    ("{ESCAPE}", RuntimeError, "Unknown code: ESCAPE"),
+    ("{}", KeySequenceError, "`}` not found"),
+    ("{ENTER", KeySequenceError, "`}` not found"),
+    ("(ab", KeySequenceError, "`)` not found"),
+    ("((a)b)", KeySequenceError, "`)` not found"),
+    ("ab)", KeySequenceError, "`)` should be preceeded by `(`"),
+    ("a}", KeySequenceError, "`}` should be preceeded by `{`"),
+    ("{TAB x}", KeySequenceError, "invalid repetition count x"),
+    ("{PAUSE soon}", KeySequenceError, "invalid pause time soon"),
+    ("{a b down}", ValueError, "too many values to unpack"),
+])
+def test_malformed_key_texts_raise_before_any_key(desktop, text, error, message):
     target = desktop.open_window("Edit", "")
     desktop.set_focus(target)
-    with pytest.raises(ValueError):
+    with pytest.raises(error, match=re.escape(message)):
         send_keys("a" + text)
     assert desktop.journal.of("key") == []
+
+
+def test_modifiers_left_over_are_released_at_the_end():
+    assert keys.parse("a+") == ["a"]
+    assert [(k.kind, k.key, k.down, k.up) for k in keys.actions("^")] == [
+        ("vk", 17, True, False), ("vk", 17, False, True)]
 
 
 def test_send_keys_types_into_the_focused_control(desktop):
     top = desktop.open_window("Main", "main")
     first, second = top.add("Edit"), top.add("Edit")
-    typed = []
-    second.on_key = typed.append
+    pressed = []
+    second.on_key = pressed.append
     desktop.set_focus(second)
     send_keys("{VK_ESCAPE}a b", with_spaces=True)
-    assert typed == ["ESCAPE", "a", "SPACE", "b"]
+    assert pressed == ["ESCAPE", "a", " ", "b"]
     assert desktop.journal.of("key")[0] == (second.handle, "ESCAPE")
 
 
 def test_keys_without_focus_go_nowhere(desktop):
     send_keys("{ESC}")
     assert desktop.journal.of("key") == [(None, "ESCAPE")]
+
+
+def test_a_key_held_down_stays_down_across_calls(desktop):
+    send_keys("{VK_SHIFT down}")
+    assert win32api.GetAsyncKeyState(16) < 0
+    send_keys("^c")
+    send_keys("{VK_SHIFT up}^c")
+    assert [key for _, key in desktop.journal.of("key")] == ["CTRL+SHIFT+C", "CTRL+C"]
+    assert win32api.GetAsyncKeyState(16) == 0
+
+
+def test_pause_waits_in_virtual_time(desktop):
+    send_keys("a{PAUSE 1.5}b")
+    assert desktop.clock.now == pytest.approx(1.5)
+    assert desktop.clock.sleeps == []
+
+
+@pytest.mark.parametrize("text, arrives", [
+    ("abc", "abc"),
+    ("a+b", "aB"),         # Shift on the next key
+    ("a b", "ab"),         # blanks dropped
+    ("p%w^d", "p"),        # Alt and Ctrl combinations type nothing into the box
+    ("x~y", "xy"),         # Enter
+    ("+1+=", "!+"),
+    ("{+}{ }{%}", "+ %"),
+])
+def test_what_unescaped_texts_type_into_a_box(text, arrives):
+    assert typed(keys.parse(text)) == arrives

@@ -1,0 +1,198 @@
+"""The HTS as its executable starts it: the login window and the certificate
+window.
+
+`HTSLogin(desktop, exe_path)` puts the HTS executable on the desktop's
+shell: opening `exe_path` (a file on disk that the test creates) starts the
+HTS process, whose login window "영웅문Global Login" (class "#32770") opens
+`start_delay` seconds later (never when None).
+
+The login window: the user-id and password boxes of the id login, the
+certificate-login button (control ID 1041) and the connect button (control
+ID 1042). A click on 1042 after a click on 1041 opens the certificate window
+`certificate_delay` seconds later (never when None); 1042 alone tries the id
+login with empty boxes, which does nothing here.
+
+The certificate window (title "인증서 선택", owned by the login window, so
+in front of it): the certificate list ("SysListView32") with its column
+header ("SysHeader32"), the password box (the window's only "Edit"), the
+confirm button "인증서 선택(확인)" and "취소". It opens with the first
+certificate selected and the keyboard focus in the password box. A click on
+the header gives the list the keyboard focus (as a mouse press on a list
+does); Down and Up typed into the list move the selection, stopping at the
+ends. The password box keeps what the keys type into it; Enter typed in
+the window presses the confirm button, its default button. The confirm button
+records the selected certificate and the password in `submissions` and
+closes both windows (the HTS goes on to log in, which is not simulated).
+
+Switches: `start_delay`, `certificate_delay`, `missing` (any of "header",
+"password", "confirm": that control is not there) and
+`certificate_in_front` (the certificate window opens together with the
+login window, as left over from an earlier attempt).
+"""
+
+from .. import keys, shell
+from ..desktop import Window
+from .core import DIALOG_CLASS, PushButton
+
+LOGIN_TITLE = "영웅문Global Login"
+CERTIFICATE_TITLE = "인증서 선택"
+CONFIRM_TITLE = "인증서 선택(확인)"
+PROCESS_NAME = "nfrunlite.exe"
+CERTIFICATE_LOGIN_ID, CONNECT_ID = 1041, 1042
+
+DEFAULT_CERTIFICATES = ("홍길동()0004123456789012345 은행(개인)", "홍길동()0001987654321098765 증권(개인)",
+                        "HONG GILDONG 범용(개인)", "홍길동 용도제한(증권)")
+
+
+class HTSLogin:
+    """The HTS executable and what it shows until the certificate is
+    submitted. Records: `starts` (how often the executable was opened),
+    `clicks` (control IDs clicked in the login window, in order) and
+    `submissions` ((certificate, password) per confirm)."""
+
+    def __init__(self, desktop, exe_path, certificates=DEFAULT_CERTIFICATES, start_delay=3.0,
+                 certificate_delay=1.5, missing=(), certificate_in_front=False):
+        self.desktop = desktop
+        self.certificates = list(certificates)
+        self.start_delay = start_delay
+        self.certificate_delay = certificate_delay
+        self.missing = set(missing)
+        self.certificate_in_front = certificate_in_front
+        self.process = None
+        self.login_window = None
+        self.certificate_window = None
+        self.starts = 0
+        self.clicks = []
+        self.submissions = []
+        shell.install_program(desktop, exe_path, self.start)
+
+    def start(self):
+        """The executable opened: the login window comes after the delay."""
+        self.starts += 1
+        if self.start_delay is not None:
+            self.desktop.clock.later(self.start_delay, self.open_login_window)
+
+    def open_login_window(self):
+        """The login window, in front with the focus in the user-id box;
+        with the certificate window in front of it when that switch is on."""
+        self.process = self.process or self.desktop.process(PROCESS_NAME)
+        self.login_window = self.desktop.open_window(DIALOG_CLASS, LOGIN_TITLE, process=self.process,
+                                                     window_type=LoginWindow, login=self, rect=(660, 300, 1260, 700))
+        if self.certificate_in_front:
+            self.open_certificate_window()
+        return self.login_window
+
+    def open_certificate_window(self):
+        self.certificate_window = self.desktop.open_window(
+            DIALOG_CLASS, CERTIFICATE_TITLE, process=self.process, window_type=CertificateWindow, login=self,
+            owner=self.login_window, rect=(600, 220, 1320, 780))
+        return self.certificate_window
+
+    def submit(self, certificate, password):
+        self.submissions.append((certificate, password))
+        for window in (self.certificate_window, self.login_window):
+            if window is not None:
+                window.destroy()
+
+
+class LoginWindow(Window):
+    def __init__(self, desktop, cls, title="", login=None, **options):
+        super().__init__(desktop, cls, title, **options)
+        self.login = login
+        self.certificate_mode = False
+        left, top = self.rect[:2]
+        user_id = self.add("Edit", control_id=1001, rect=(left + 120, top + 80, left + 400, top + 110))
+        self.add("Edit", control_id=1002, rect=(left + 120, top + 120, left + 400, top + 150))
+        self.add("Button", "인증서 로그인", window_type=LoginButton, control_id=CERTIFICATE_LOGIN_ID,
+                 rect=(left + 20, top + 20, left + 200, top + 60))
+        self.add("Button", "접속", window_type=LoginButton, control_id=CONNECT_ID,
+                 rect=(left + 420, top + 80, left + 560, top + 150))
+        desktop.focus = user_id
+
+
+class LoginButton(PushButton):
+    def on_click(self):
+        window = self.parent
+        login = window.login
+        login.clicks.append(self.control_id)
+        if self.control_id == CERTIFICATE_LOGIN_ID:
+            window.certificate_mode = True
+        elif window.certificate_mode and login.certificate_delay is not None:
+            login.desktop.clock.later(login.certificate_delay, login.open_certificate_window)
+
+
+class CertificateWindow(Window):
+    def __init__(self, desktop, cls, title="", login=None, **options):
+        super().__init__(desktop, cls, title, **options)
+        self.login = login
+        left, top = self.rect[:2]
+        self.list = self.add("SysListView32", window_type=CertificateList, certificates=login.certificates,
+                             rect=(left + 20, top + 60, left + 700, top + 300))
+        if "header" not in login.missing:
+            self.list.add("SysHeader32", window_type=ListHeader, rect=(left + 20, top + 60, left + 700, top + 84))
+        self.password = None
+        if "password" not in login.missing:
+            self.password = self.add("Edit", window_type=PasswordBox, rect=(left + 260, top + 330, left + 560, top + 360))
+        if "confirm" not in login.missing:
+            self.add("Button", CONFIRM_TITLE, window_type=ConfirmButton, rect=(left + 200, top + 480, left + 360, top + 520))
+        self.add("Button", "취소", window_type=PushButton, rect=(left + 380, top + 480, left + 520, top + 520))
+        desktop.focus = self.password or self.list
+
+    def on_key(self, key):
+        """Enter anywhere in the window presses its default button, the
+        confirm button."""
+        if key == "ENTER":
+            confirm = [c for c in self.children if c.title == CONFIRM_TITLE]
+            if confirm:
+                confirm[0].on_click()
+
+    @property
+    def selected_certificate(self):
+        return self.list.certificates[self.list.selected]
+
+
+class CertificateList(Window):
+    def __init__(self, desktop, cls, title="", certificates=(), **options):
+        super().__init__(desktop, cls, title, **options)
+        self.certificates = list(certificates)
+        self.selected = 0
+
+    def on_key(self, key):
+        if key == "DOWN":
+            self.selected = min(self.selected + 1, len(self.certificates) - 1)
+        elif key == "UP":
+            self.selected = max(self.selected - 1, 0)
+        else:
+            super().on_key(key)
+
+
+class ListHeader(Window):
+    def on_click(self):
+        self.desktop.focus = self.parent
+
+
+class PasswordBox(Window):
+    """Keeps what is typed into it; its text is not shown as its title."""
+
+    def __init__(self, desktop, cls, title="", **options):
+        super().__init__(desktop, cls, title, **options)
+        self.text = ""
+
+    def on_key(self, key):
+        if key == "BACKSPACE":
+            self.text = self.text[:-1]
+            return
+        typed = keys.text_of(key)
+        if typed is not None:
+            self.text += typed
+        else:
+            super().on_key(key)
+
+    def on_set_text(self, text):
+        self.text = text
+
+
+class ConfirmButton(PushButton):
+    def on_click(self):
+        window = self.top_level()
+        window.login.submit(window.selected_certificate, window.password.text if window.password else "")

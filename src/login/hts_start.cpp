@@ -1,0 +1,226 @@
+// start_hts: starts the HTS when its login window is not up, chooses the
+// certificate login, moves to the order-th certificate, types its password
+// and confirms, while the user's keyboard and mouse input is blocked. Every
+// failure after the block is on goes to the host's error_msg as a text.
+#include "hts/hts.hpp"
+#include "login/core/hts_start_keys.hpp"
+#include "login/core/hts_start_mask.hpp"
+#include "module/bindings.hpp"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace tavro {
+
+namespace {
+
+constexpr const char *login_class = "#32770";
+constexpr const char *login_title = "영웅문Global Login";
+constexpr const char *certificate_title_part = "인증서 선택";
+constexpr const char *confirm_title = "인증서 선택(확인)";
+constexpr const char *bad_path_text = "영웅문Global 실행 경로를 확인해주세요.";
+constexpr const char *no_login_text = "20초간 응답이 없습니다. 재시도 해주세요.";
+constexpr const char *no_certificate_text = "10초간 응답이 없습니다. 재시도 해주세요.";
+constexpr int certificate_login_id = 1041;
+constexpr int connect_id = 1042;
+
+// Texts cross into the core as UTF-8; lone surrogates survive the trip.
+std::string utf8(py::handle text) {
+    PyObject *encoded = PyUnicode_AsEncodedString(str(text).ptr(), "utf-8", "surrogatepass");
+    if (encoded == nullptr)
+        throw py::error_already_set();
+    py::bytes bytes = py::reinterpret_steal<py::bytes>(encoded);
+    return std::string(PyBytes_AS_STRING(bytes.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes.ptr())));
+}
+
+py::str from_utf8(const std::string &text) {
+    PyObject *decoded = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogatepass");
+    if (decoded == nullptr)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(decoded);
+}
+
+// The host's int(order) - 1, the count of Down moves; none for 1 or less.
+long long certificate_moves(py::handle order) {
+    PyObject *converted = PyNumber_Long(order.ptr());
+    if (converted == nullptr)
+        throw py::error_already_set();
+    py::object whole = py::reinterpret_steal<py::object>(converted);
+    int overflow = 0;
+    long long position = PyLong_AsLongLongAndOverflow(whole.ptr(), &overflow);
+    if (overflow > 0)
+        return LLONG_MAX;
+    if (overflow < 0 || position <= 1)
+        return 0;
+    return position - 1;
+}
+
+// The user's hardware input block; `on` stays true until a release went
+// through, so that a way out can tell whether the block is still on.
+class InputBlock {
+  public:
+    InputBlock() {
+        set(true);
+        on_ = true;
+    }
+    void release() {
+        set(false);
+        on_ = false;
+    }
+    bool on() const { return on_; }
+
+  private:
+    static void set(bool block) { global("ctypes").attr("windll").attr("user32").attr("BlockInput")(block); }
+    bool on_ = false;
+};
+
+py::object find_login_window() { return global("win32gui").attr("FindWindow")(login_class, login_title); }
+
+bool is_null_handle(py::handle hwnd) { return equal(hwnd, py::int_(0)); }
+
+class CertificateLogin {
+  public:
+    CertificateLogin(py::handle parent, py::handle exe_path, long long moves, py::handle pw, InputBlock &block)
+        : parent_(parent), exe_path_(exe_path), moves_(moves), pw_(pw), block_(block) {}
+
+    void run() {
+        if (!truthy(global("os").attr("path").attr("isfile")(exe_path_)))
+            return give_up(bad_path_text);
+        if (is_null_handle(find_login_window()))
+            global("webbrowser").attr("open")(exe_path_);
+        py::object hwnd = wait_for_login_window();
+        if (is_null_handle(hwnd))
+            return give_up(no_login_text);
+
+        py::object front = hts::front_window(hts::connect(hwnd));
+        if (equal(front.attr("window_text")(), py::str(login_title))) {
+            by_control_id(front, certificate_login_id).attr("click")();
+            by_control_id(front, connect_id).attr("click")();
+        }
+        if (!wait_for_certificate_window(front))
+            return give_up(no_certificate_text);
+
+        for (long long move = 0; move < moves_; ++move)
+            move_down(front);
+        type_password(hts::control(front, "Edit1"));
+        py::object confirm = hts::titled(front, confirm_title);
+        confirm.attr("set_focus")();
+        confirm.attr("click")();
+        block_.release();
+    }
+
+  private:
+    void give_up(const char *text) {
+        block_.release();
+        parent_.attr("error_msg")(text);
+    }
+
+    // Nineteen lookups a second apart, the first a second from now; 0 when
+    // none found the window.
+    static py::object wait_for_login_window() {
+        for (int pass = 0; pass < 20; ++pass) {
+            sleep(1);
+            if (pass == 19)
+                break;
+            py::object hwnd = find_login_window();
+            if (!is_null_handle(hwnd))
+                return hwnd;
+        }
+        return py::int_(0);
+    }
+
+    // Nine tests a second apart of whatever window of the process is in front.
+    static bool wait_for_certificate_window(py::handle front) {
+        for (int pass = 0; pass < 10; ++pass) {
+            sleep(1);
+            if (pass == 9)
+                break;
+            if (contains(front.attr("window_text")(), certificate_title_part))
+                return true;
+        }
+        return false;
+    }
+
+    static py::object by_control_id(py::handle window, int control_id) {
+        return window.attr("window")(py::arg("found_index") = 0, py::arg("control_id") = control_id);
+    }
+
+    // The list takes the keyboard focus from a click on its header; Down then
+    // moves its selection one certificate on.
+    static void move_down(py::handle front) {
+        header(front).attr("draw_outline")();
+        sleep(0.2);
+        header(front).attr("click")();
+        sleep(0.2);
+        global("send_keys")("{DOWN}");
+        sleep(0.2);
+    }
+
+    static py::object header(py::handle front) { return front.attr("window")(py::arg("class_name") = "SysHeader32"); }
+
+    // set_focus brings the window forward; the keyboard focus is put into the
+    // field itself, since typing goes to whichever control holds it.
+    void type_password(py::handle field) {
+        field.attr("set_focus")();
+        field.attr("set_keyboard_focus")();
+        field.attr("type_keys")(from_utf8(login::literal_keys(utf8(pw_))));
+    }
+
+    py::handle parent_;
+    py::handle exe_path_;
+    long long moves_;
+    py::handle pw_;
+    InputBlock &block_;
+};
+
+// The forms in which a failure text may quote the password: as given, as
+// typed, and either one as its repr shows it between the quotes.
+std::vector<std::string> password_forms(py::handle pw) {
+    py::str password = str(pw);
+    py::str typed = from_utf8(login::literal_keys(utf8(password)));
+    std::vector<std::string> forms;
+    for (const py::str &form : {password, typed}) {
+        forms.push_back(utf8(form));
+        std::string quoted = utf8(py::repr(form));
+        forms.push_back(quoted.substr(1, quoted.size() - 2));
+    }
+    return forms;
+}
+
+py::str masked_failure_text(py::handle failure, py::handle pw) {
+    std::string text = utf8(str(failure));
+    std::vector<std::string> forms;
+    if (!attempt([&] { forms = password_forms(pw); }))
+        return from_utf8(text); // a password without a text form is in no text either
+    return from_utf8(login::masked(text, forms));
+}
+
+void start_hts(py::object parent, py::object exe_path, py::object order, py::object pw) {
+    long long moves = certificate_moves(order);
+    InputBlock block;
+    try {
+        try {
+            CertificateLogin(parent, exe_path, moves, pw, block).run();
+        } catch (py::error_already_set &failure) {
+            if (!failure.matches(PyExc_Exception))
+                throw;
+            block.release();
+            parent.attr("error_msg")(masked_failure_text(failure.value(), pw));
+        }
+    } catch (...) {
+        // An interrupt or a failure of the report itself still reaches the
+        // host, but never with the user's input left blocked.
+        if (block.on())
+            attempt([&] { block.release(); });
+        throw;
+    }
+}
+
+} // namespace
+
+void bind_hts_start(py::module_ &module) {
+    module.def("start_hts", &start_hts, py::arg("parent"), py::arg("exe_path"), py::arg("order"), py::arg("pw"));
+}
+
+} // namespace tavro
