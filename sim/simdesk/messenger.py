@@ -28,7 +28,9 @@ LOCK_PROBE_ID, SEARCH_CONTAINER_ID, SEARCH_BOX_ID, MESSAGE_BOX_ID = 132, 1150, 1
 WM_KEYDOWN = 0x0100
 VK_RETURN = 0x0D
 
-# A busy messenger takes a moment to open a chat window.
+# The messenger's process handles a posted key a moment after it arrives, and
+# takes a while longer to open a chat window.
+HANDLING_DELAY = 0.005
 OPEN_DELAY = 0.05
 
 
@@ -50,7 +52,8 @@ class SearchBox(Window):
 
     def on_message(self, msg, wparam, lparam):
         if is_enter_down(msg, wparam):
-            self.messenger.search(self.title)
+            name = self.title
+            self.messenger.in_own_time(lambda: self.messenger.search(name))
 
 
 class ChatWindow(Window):
@@ -62,11 +65,16 @@ class ChatWindow(Window):
         self.message_box = None
 
     def on_message(self, msg, wparam, lparam):
-        if is_enter_down(msg, wparam) and self.message_box is not None and self.message_box.alive:
-            text = self.message_box.title
-            if text:
-                self.messenger.sent.append((self.title, text))
-            self.message_box.title = ""
+        if is_enter_down(msg, wparam):
+            self.messenger.in_own_time(self.send)
+
+    def send(self):
+        if not self.alive or self.message_box is None:
+            return
+        text = self.message_box.title
+        if text:
+            self.messenger.sent.append((self.title, text))
+        self.message_box.title = ""
 
 
 class Messenger:
@@ -122,6 +130,11 @@ class Messenger:
         window.visible = True
         self.desktop.bring_to_front(window)
         return window
+
+    def in_own_time(self, action):
+        """Runs `action` when the messenger's process gets to it, never
+        inside the sender's call."""
+        self.desktop.clock.later(HANDLING_DELAY, action)
 
     def search(self, name):
         """Enter in the search box: the chat of `name` opens after the delay."""

@@ -38,7 +38,8 @@ py::object report(const Outcome &outcome) {
     return py::str(outcome.status);
 }
 
-bool is_none_found(py::handle handle) { return equal(handle, py::int_(0)); }
+// A window lookup gives 0 when nothing matches.
+bool found(py::handle handle) { return truthy(handle); }
 
 py::object find_window(const char *cls, py::handle title) { return global("win32gui").attr("FindWindow")(cls, title); }
 
@@ -71,13 +72,13 @@ py::object process_of(py::handle window) {
 // text and the Enter never reach it.
 py::object find_chat(py::handle name, py::handle messenger_process) {
     py::object chat = find_window(chat_class, name);
-    while (!is_none_found(chat) && !equal(process_of(chat), messenger_process))
+    while (found(chat) && !equal(process_of(chat), messenger_process))
         chat = global("win32gui").attr("FindWindowEx")(0, chat, chat_class, name);
     return chat;
 }
 
-// Window messages carry texts as pointers: anything but a text would be read
-// as an address by the messenger.
+// A window message carries its text as a pointer: a number in its place
+// would be taken for an address, and None as a name matches any dialog.
 void require_text(py::handle value, const char *what) {
     if (!py::isinstance<py::str>(value)) {
         PyErr_Format(PyExc_TypeError, "kakao() %s must be str, not %s", what, Py_TYPE(value.ptr())->tp_name);
@@ -106,7 +107,7 @@ py::object open_chat_and_send(py::handle main_window, py::handle lock_probe, py:
     require_text(text, "text");
     py::object messenger = process_of(main_window);
     py::object chat = find_chat(name, messenger);
-    if (is_none_found(chat)) {
+    if (!found(chat)) {
         search(search_box, name);
         if (is_locked(lock_probe))
             return report(locked);
@@ -115,7 +116,7 @@ py::object open_chat_and_send(py::handle main_window, py::handle lock_probe, py:
                 return report(no_such_chat);
             sleep(0.2);
             chat = find_chat(name, messenger);
-            if (!is_none_found(chat)) {
+            if (found(chat)) {
                 sleep(0.2);
                 break;
             }
@@ -132,9 +133,9 @@ py::object open_chat_and_send(py::handle main_window, py::handle lock_probe, py:
 
 py::object kakao(py::object name, py::object text) {
     py::object main_window = find_window(main_class, py::str(messenger_title));
-    if (is_none_found(main_window))
+    if (!found(main_window))
         return report(not_running);
-    if (!is_none_found(find_window(logged_out_class, py::str(messenger_title))))
+    if (found(find_window(logged_out_class, py::str(messenger_title))))
         return report(logged_out);
     py::object lock_probe = dialog_item(main_window, lock_probe_id);
     py::object search_container = dialog_item(lock_probe, search_container_id);

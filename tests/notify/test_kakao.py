@@ -83,6 +83,12 @@ def test_outcomes(tavro, desktop, messenger, log_lines, setup, name, text, resul
     assert desktop.clock.sleeps == pauses
     assert messenger.search_box.texts == (["", name, ""] if searched else [])
     assert messenger.sent == sent
+    # the send hides the chat window first (a failure after that leaves it
+    # hidden) and posts Enter to it last; nothing else does either
+    chats = [window for window in messenger.process.windows() if window.cls == "#32770"]
+    posted = [entry for chat in chats for entry in addressed_to(desktop, chat) if entry[0] == "post"]
+    assert len(posted) == (2 if status == SENT else 0)
+    assert [chat.visible for chat in chats] == ([False] if status in (SENT, None) else [True] * len(chats))
 
 
 def test_messages_of_a_send_through_the_search(tavro, desktop, messenger):

@@ -6,6 +6,7 @@ import pytest
 import win32api
 import win32con
 import win32gui
+import simdesk
 from simdesk.messenger import Messenger, open_foreign_dialog
 
 
@@ -19,9 +20,16 @@ def search_box(messenger):
     return win32gui.GetDlgItem(win32gui.GetDlgItem(probe, 1150), 100)
 
 
+# Long enough for the messenger's process to handle what was posted to it,
+# shorter than its delay in opening a chat window.
+HANDLED = 0.02
+
+
 def press_enter(handle):
+    """Posts Enter and lets the messenger handle it."""
     win32api.PostMessage(handle, win32con.WM_KEYDOWN, win32con.VK_RETURN, 0)
     win32api.PostMessage(handle, win32con.WM_KEYUP, win32con.VK_RETURN, 0)
+    simdesk.current().clock.advance(HANDLED)
 
 
 def search(messenger, name):
