@@ -70,9 +70,12 @@ py::object process_of(py::handle window) {
 // The messenger's own chat window titled `name`, hidden ones included, or 0.
 // Another program's dialog of that class and title is passed over, so the
 // text and the Enter never reach it.
-py::object find_chat(py::handle name, py::handle messenger_process) {
+py::object find_chat(py::handle name, py::handle main_window) {
     py::object chat = find_window(chat_class, name);
-    while (found(chat) && !equal(process_of(chat), messenger_process))
+    if (!found(chat))
+        return chat;
+    py::object messenger = process_of(main_window);
+    while (found(chat) && !equal(process_of(chat), messenger))
         chat = global("win32gui").attr("FindWindowEx")(0, chat, chat_class, name);
     return chat;
 }
@@ -105,8 +108,7 @@ py::object open_chat_and_send(py::handle main_window, py::handle lock_probe, py:
                               py::handle text) {
     require_text(name, "name");
     require_text(text, "text");
-    py::object messenger = process_of(main_window);
-    py::object chat = find_chat(name, messenger);
+    py::object chat = find_chat(name, main_window);
     if (!found(chat)) {
         search(search_box, name);
         if (is_locked(lock_probe))
@@ -115,7 +117,7 @@ py::object open_chat_and_send(py::handle main_window, py::handle lock_probe, py:
             if (pass == chat_wait_passes)
                 return report(no_such_chat);
             sleep(0.2);
-            chat = find_chat(name, messenger);
+            chat = find_chat(name, main_window);
             if (found(chat)) {
                 sleep(0.2);
                 break;
