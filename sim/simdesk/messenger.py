@@ -52,8 +52,8 @@ class SearchBox(Window):
 
     def on_message(self, msg, wparam, lparam):
         if is_enter_down(msg, wparam):
-            name = self.title
-            self.messenger.in_own_time(lambda: self.messenger.search(name))
+            # the box is read when the key is handled, not when it was posted
+            self.messenger.in_own_time(lambda: self.messenger.search(self.title))
 
 
 class ChatWindow(Window):
