@@ -76,5 +76,11 @@ def fresh_python(tmp_path):
     return run
 
 
-# Fixtures of the simulated desktop (`desktop`: a fresh simdesk desktop whose
-# clock is installed as the module's `sleep`) belong here.
+@pytest.fixture
+def desktop(tavro, monkeypatch):
+    """A fresh simulated desktop whose clock is the module's sleep."""
+    import simdesk
+
+    desk = simdesk.new_desktop()
+    monkeypatch.setattr(tavro, "sleep", desk.clock.sleep)
+    return desk

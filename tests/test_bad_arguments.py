@@ -97,11 +97,20 @@ def empty_desktop(module):
 
 def running_hts(module):
     """A fresh simulated HTS with its mini-order window open, a balance table
-    and an order mode, so that odd arguments reach the calls' deeper steps."""
+    and an order mode, and a messenger with a chat open, so that odd arguments
+    reach the calls' deeper steps."""
+    import ctypes
+
+    import ctypes_windll
     import simdesk
     from simdesk.hts import HTS
+    from simdesk.messenger import Messenger
 
-    HTS(simdesk.new_desktop()).open_screen("2102")
+    desktop = simdesk.new_desktop()
+    HTS(desktop).open_screen("2102")
+    Messenger(desktop, chats=["text"]).open_chat("text")
+    if not hasattr(ctypes, "windll"):
+        ctypes.windll = ctypes_windll
     module.data_set = [["코드", "종목명", "현재가"], ["QQQ", "인베스코 QQQ 트러스트", "448.52"], [""]]
     module.lock = True
 

@@ -10,7 +10,26 @@ ERROR_CONTROL_ID_NOT_FOUND = 1421
 def FindWindow(class_name, title):
     """The first top-level window in z-order, hidden ones included, with that
     class and title (None matches any); 0 when there is none."""
-    for window in simdesk.current().windows:
+    return _first_match(simdesk.current().windows, class_name, title)
+
+
+def FindWindowEx(parent, child_after, class_name, title):
+    """Like FindWindow over the direct children of `parent` (the top-level
+    windows for 0 or None), starting after `child_after` (from the first for
+    0 or None); hidden windows are found too. 0 when none follows."""
+    if parent:
+        siblings = window_of(parent, "FindWindowEx").children
+    else:
+        siblings = simdesk.current().windows
+    siblings = list(siblings)
+    if child_after:
+        after = window_of(child_after, "FindWindowEx")
+        siblings = siblings[siblings.index(after) + 1:] if after in siblings else []
+    return _first_match(siblings, class_name, title)
+
+
+def _first_match(windows, class_name, title):
+    for window in windows:
         if class_name is not None and window.cls != class_name:
             continue
         if title is not None and window.title != title:

@@ -23,5 +23,6 @@ void bind_passwords(pybind11::module_ &module); // pw_crypt, pw_recovery, pw_cry
 void bind_excel_order_list(pybind11::module_ &module); // excel_open
 void bind_loc_plan(pybind11::module_ &module); // tavro
 void bind_hts_start(pybind11::module_ &module); // start_hts
+void bind_kakao(pybind11::module_ &module); // kakao
 
 } // namespace tavro

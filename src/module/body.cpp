@@ -97,6 +97,7 @@ void run_body(py::module_ &module) {
     bind_excel_order_list(module);
     bind_loc_plan(module);
     bind_hts_start(module);
+    bind_kakao(module);
 }
 
 } // namespace tavro

@@ -2,16 +2,7 @@
 
 import pytest
 
-import simdesk
 from simdesk.hts import HTS
-
-
-@pytest.fixture
-def desktop(tavro, monkeypatch):
-    """A fresh simulated desktop whose clock is the module's sleep."""
-    desk = simdesk.new_desktop()
-    monkeypatch.setattr(tavro, "sleep", desk.clock.sleep)
-    return desk
 
 
 @pytest.fixture

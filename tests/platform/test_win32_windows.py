@@ -120,3 +120,35 @@ def test_messages_reach_the_window(windows):
     journal = main.desktop.journal
     assert journal.of("post") == [(box.handle, 0x100, 0x0D, 0), (dialog.handle, 0x10, 0, 0)]
     assert journal.of("send") == [(box.handle, 0x0C, 0, "새 글")]
+
+
+def test_find_window_ex_walks_the_matches_in_z_order(windows, desktop):
+    main, hidden, dialog, box, nested = windows
+    second = desktop.open_window("Main", "첫번째", visible=False, front=False)
+    assert win32gui.FindWindowEx(0, 0, "Main", "첫번째") == main.handle
+    assert win32gui.FindWindowEx(None, main.handle, "Main", "첫번째") == second.handle
+    assert win32gui.FindWindowEx(0, second.handle, "Main", "첫번째") == 0
+    assert win32gui.FindWindowEx(0, main.handle, "Main", None) == hidden.handle
+    # below a parent only its direct children count
+    assert win32gui.FindWindowEx(dialog.handle, 0, "Edit", None) == box.handle
+    assert win32gui.FindWindowEx(dialog.handle, 0, "Edit", "inner") == 0
+
+
+def test_window_thread_process_id_through_ctypes(windows, desktop):
+    import ctypes
+
+    import ctypes_windll
+
+    main, dialog = windows[0], windows[2]
+    other = desktop.open_window("#32770", "대화", process=desktop.process("other.exe"))
+    user32 = ctypes_windll.user32
+    ids = []
+    for window in (main, dialog, other):
+        process_id = ctypes.c_ulong(0)
+        thread = user32.GetWindowThreadProcessId(window.handle, ctypes.byref(process_id))
+        ids.append((thread != 0, process_id.value))
+    assert ids == [(True, main.process.pid), (True, main.process.pid), (True, other.process.pid)]
+    assert main.process.pid != other.process.pid
+    gone = ctypes.c_ulong(0)
+    other.destroy()
+    assert user32.GetWindowThreadProcessId(other.handle, ctypes.byref(gone)) == 0 and gone.value == 0
