@@ -69,10 +69,16 @@ def random_faults(rng, request):
     if rng.random() < 0.35:
         return faults
     if sometimes(rng):
+        # a stock is shown by its code and name together
         faults.books_as_shown = True
-        faults.dialog_overrides = {rng.choice(["name", "order_type", "quantity", "price"]): rng.choice(
-            [request["full_code"] or "이름", "LOC", "1,000", "45.50", "AFTER지정", str(request["qty"]),
-             "{:,.2f}".format(float(request["price"]))])}
+        value = rng.choice(["stock", "order_type", "quantity", "price"])
+        if value == "stock":
+            code, name = rng.choice(STOCKS)
+            faults.dialog_overrides = {"code": code, "name": name}
+        else:
+            faults.dialog_overrides = {value: rng.choice(
+                ["LOC", "AFTER지정", "MOC", "1,000", "45.50", str(request["qty"]),
+                 "{:,.2f}".format(float(request["price"]))])}
     if sometimes(rng):
         faults.rewrite_on_dialog = {rng.choice(FORM_ROLES): rng.choice(
             ["5512-**0002", shown_account(ACCOUNT), request["code"], "MOC", request["loc"], "7", "1.5"])}

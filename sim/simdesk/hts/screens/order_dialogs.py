@@ -127,15 +127,15 @@ def open_order_confirmation(hts, ticket, settings, on_confirm, on_dismiss):
 
 
 def shown_ticket(ticket, values):
-    """The ticket of the name, order type, quantity and price as shown; a
-    value that is no number keeps the ticket's own."""
+    """The ticket of the stock (code and name), order type, quantity and
+    price as shown; a value that is no number keeps the ticket's own."""
     def number(text, convert, default):
         try:
             return convert(text.replace(",", ""))
         except ValueError:
             return default
 
-    return ticket._replace(name=values["name"].strip(), order_type=values["order_type"].strip(),
+    return ticket._replace(code=values["code"], name=values["name"].strip(), order_type=values["order_type"].strip(),
                            qty=number(values["quantity"], int, ticket.qty),
                            price=number(values["price"], float, ticket.price))
 
