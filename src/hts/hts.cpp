@@ -20,6 +20,8 @@ py::object titled(py::handle parent, const char *title) {
     return parent.attr("window")(py::arg("found_index") = 0, py::arg("title") = title);
 }
 
+bool standing(py::handle window) { return truthy(window.attr("exists")(py::arg("timeout") = 0)); }
+
 py::object control(py::handle window, const char *identifier) { return window.attr(identifier); }
 
 void outline(py::handle window) {

@@ -30,6 +30,10 @@ py::object front_window(py::handle app_object);
 // top-level window) titled exactly `title`.
 py::object titled(py::handle parent, const char *title);
 
+// Whether the window stands at this moment, hidden or not: `exists` without
+// the lookup's wait for a window to come.
+bool standing(py::handle window);
+
 // A control by the identifier the automation layer derives ("edit4",
 // "Button17", "TabControl").
 py::object control(py::handle window, const char *identifier);

@@ -23,26 +23,29 @@ struct ConfirmedOrder {
     py::object price;    // float
 };
 
-py::object dialog(const OrderWindows &windows, const OrderSide &side) {
-    return titled(windows.catch_, side.dialog_title);
-}
-
-py::object dialog_button(const OrderWindows &windows, const OrderSide &side, const char *button) {
-    return titled(dialog(windows, side), button);
-}
-
-bool dialog_in_front(const OrderWindows &windows, const OrderSide &side) {
-    return equal(windows.top_window.attr("window_text")(), py::str(side.dialog_title));
-}
-
 bool in_test_mode() { return equal(global("lock"), py::bool_(true)); }
+
+// The confirmation dialog that this call read and compared, by its handle:
+// every later test, read, focus and click meets that window and no other
+// of the same title.
+struct Dialog {
+    py::object catch_;
+    py::object handle;
+
+    py::object window() const { return catch_.attr("window")(py::arg("handle") = handle); }
+    py::object button(const char *title) const { return titled(window(), title); }
+    bool stands() const { return standing(window()); }
+    py::object first_control_text() const {
+        return window().attr("children")()[py::int_(0)].attr("window_text")();
+    }
+};
 
 py::object child_text(py::handle children, int position_from_end) {
     return children[py::int_(position_from_end)].attr("window_text")();
 }
 
-ConfirmedOrder read_confirmed_order(const OrderWindows &windows, const OrderSide &side) {
-    py::object fin = dialog(windows, side).attr("children")();
+ConfirmedOrder read_confirmed_order(const Dialog &dialog, const OrderSide &side) {
+    py::object fin = dialog.window().attr("children")();
     const ConfirmedOrderPositions &at = side.positions;
     ConfirmedOrder order;
     order.name = child_text(fin, at.name).attr("strip")();
@@ -66,68 +69,134 @@ void compare_with_request(const ConfirmedOrder &order, const OrderRequest &reque
         refuse_order("UI FAIL: FINAL PRICE ", order.price, request.price);
 }
 
-enum class Focus { dialog, button };
-
-// Test mode dismisses the dialog, real order mode confirms it; the mode is
-// read anew for every answer.
-void answer_dialog(const OrderWindows &windows, const OrderSide &side, Focus focus) {
-    const char *button = in_test_mode() ? dismiss_button : side.confirm_button;
-    if (focus == Focus::dialog)
-        dialog(windows, side).attr("set_focus")();
-    else
-        dialog_button(windows, side, button).attr("set_focus")();
-    dialog_button(windows, side, button).attr("click")();
-}
-
-void press_order_button(py::handle miniwin, const OrderSide &side) {
+void press_order_button(const OrderWindows &windows, const OrderSide &side) {
     const OrderTab &tab = *side.tab;
-    if (!equal(control(miniwin, tab.order_button).attr("window_text")(), py::str(tab.order_button_text)))
+    if (!equal(control(windows.miniwin, tab.order_button).attr("window_text")(), py::str(tab.order_button_text)))
         error(side.order_button_failure);
-    control(miniwin, tab.order_button).attr("click")();
+    // Whatever dialog or warning comes after the press is this order's own.
+    refuse_open_order_windows(windows.catch_);
+    control(windows.miniwin, tab.order_button).attr("click")();
 }
 
-// Sweeps pop-ups between looks until the dialog stands in front, then reads,
-// compares and checks everything before the first answer.
-ConfirmedOrder answer_when_in_front(const OrderSide &side, const OrderRequest &request,
-                                    const OrderWindows &windows) {
+py::object front_handle(const OrderWindows &windows) {
+    return windows.top_window.attr("wrapper_object")().attr("handle");
+}
+
+// Sweeps pop-ups between looks until the side's dialog stands in front, and
+// returns that window, the one whose title was read.
+Dialog wait_for_dialog(const OrderSide &side, const OrderWindows &windows) {
     for (int pass = 0;; ++pass) {
         if (pass == dialog_passes - 1)
             error(dialog_never_came);
-        if (dialog_in_front(windows, side)) {
-            ConfirmedOrder order = read_confirmed_order(windows, side);
-            compare_with_request(order, request);
-            check_order_form(windows.miniwin, side, request);
-            answer_dialog(windows, side, Focus::dialog);
-            return order;
-        }
+        py::object front = windows.top_window.attr("wrapper_object")();
+        if (equal(front.attr("window_text")(), py::str(side.dialog_title)))
+            return {windows.catch_, front.attr("handle")};
         order_window_focus();
     }
 }
 
-// An answer that did not take leaves the dialog in front: the form is checked
-// again and the button itself focused and clicked, at most twice.
-void answer_again_while_in_front(const OrderSide &side, const OrderRequest &request,
-                                 const OrderWindows &windows) {
-    for (const char *retry : {side.first_retry, side.second_retry}) {
-        order_window_focus();
-        if (!dialog_in_front(windows, side))
-            return;
-        info(retry);
-        check_order_form(windows.miniwin, side, request);
-        answer_dialog(windows, side, Focus::button);
+enum class Focus { dialog, button };
+
+// The answers to one read dialog, and the result line they lead to.
+class DialogAnswers {
+  public:
+    DialogAnswers(const OrderSide &side, const OrderRequest &request, const OrderWindows &windows, Dialog dialog,
+                  ConfirmedOrder order)
+        : side_(side), request_(request), windows_(windows), dialog_(std::move(dialog)), order_(std::move(order)) {}
+
+    bool in_front() const { return equal(front_handle(windows_), dialog_.handle); }
+
+    // Test mode dismisses the dialog, real order mode confirms it; the mode
+    // is read anew for every answer.
+    void answer(Focus focus) {
+        confirmed_ = !in_test_mode();
+        const char *button = confirmed_ ? side_.confirm_button : dismiss_button;
+        if (focus == Focus::dialog)
+            dialog_.window().attr("set_focus")();
+        else
+            dialog_.button(button).attr("set_focus")();
+        dialog_.button(button).attr("click")();
+        log_if_booked();
     }
-}
+
+    // Answers a price warning that the answer brought, among the pop-ups.
+    void sweep() {
+        order_window_focus();
+        log_if_booked();
+    }
+
+    // Refuses to end while an unexpected window, the dialog or a price
+    // warning stands; otherwise writes the result line.
+    void finish() {
+        show_unexpected_popup_text();
+        if (dialog_.stands())
+            error(dialog_.first_control_text());
+        py::object warning = standing_price_warning(windows_.catch_);
+        if (!warning.is_none())
+            error(warning);
+        write_result_line();
+    }
+
+  private:
+    // A confirm whose dialog has gone, with no price warning holding the
+    // order back, has booked it: the line is written before any later
+    // check can raise, so the log never hides a placed order.
+    void log_if_booked() {
+        if (confirmed_ && !logged_ && !dialog_.stands() && standing_price_warning(windows_.catch_).is_none())
+            write_result_line();
+    }
+
+    void write_result_line() {
+        if (logged_)
+            return;
+        const char *result = in_test_mode() ? side_.result_in_test_mode : side_.result_in_real_mode;
+        info(join({request_.code, py::str(result), order_.order_type, py::str(" "), order_.quantity, py::str(" "),
+                   order_.price}));
+        logged_ = true;
+    }
+
+    const OrderSide &side_;
+    const OrderRequest &request_;
+    const OrderWindows &windows_;
+    Dialog dialog_;
+    ConfirmedOrder order_;
+    bool confirmed_ = false;
+    bool logged_ = false;
+};
 
 } // namespace
 
+void refuse_open_order_windows(py::handle catch_) {
+    for (const OrderSide *side : {&buy_side, &sell_side})
+        if (standing(titled(catch_, side->dialog_title)))
+            error(join({py::str("UI FAIL: OPEN "), py::str(side->dialog_title)}));
+    py::object warning = standing_price_warning(catch_);
+    if (!warning.is_none())
+        error(join({py::str("UI FAIL: OPEN "), warning}));
+}
+
+// Everything is read, compared and checked before the first answer. An answer
+// that did not take leaves the dialog in front: the form is checked again and
+// the button itself focused and clicked, at most twice. Every answer is
+// followed by a sweep.
 void confirm_order(const OrderSide &side, const OrderRequest &request, const OrderWindows &windows) {
-    press_order_button(windows.miniwin, side);
-    ConfirmedOrder order = answer_when_in_front(side, request, windows);
-    answer_again_while_in_front(side, request, windows);
-    show_unexpected_popup_text();
-    const char *result = in_test_mode() ? side.result_in_test_mode : side.result_in_real_mode;
-    info(join({request.code, py::str(result), order.order_type, py::str(" "), order.quantity, py::str(" "),
-               order.price}));
+    press_order_button(windows, side);
+    Dialog dialog = wait_for_dialog(side, windows);
+    ConfirmedOrder order = read_confirmed_order(dialog, side);
+    compare_with_request(order, request);
+    check_order_form(windows.miniwin, side, request);
+    DialogAnswers answers(side, request, windows, std::move(dialog), std::move(order));
+    answers.answer(Focus::dialog);
+    answers.sweep();
+    for (const char *retry : {side.first_retry, side.second_retry}) {
+        if (!answers.in_front())
+            break;
+        info(retry);
+        check_order_form(windows.miniwin, side, request);
+        answers.answer(Focus::button);
+        answers.sweep();
+    }
+    answers.finish();
 }
 
 } // namespace tavro::hts

@@ -32,6 +32,11 @@ struct OrderWindows {
     error(join({py::str(check), shown, py::str(" not "), requested}));
 }
 
+// Refuses the order while a confirmation dialog of either side or a price
+// warning stands, in front or behind: answering it would book an order that
+// this call did not enter.
+void refuse_open_order_windows(py::handle catch_);
+
 // Addresses the mini-order window, selects and checks the side's tab, fills
 // in the form until it reads back as the request (at most four attempts) and
 // refuses an unexpected window in front.
@@ -42,7 +47,9 @@ OrderWindows enter_order_form(const OrderSide &side, const OrderRequest &request
 void check_order_form(py::handle miniwin, const OrderSide &side, const OrderRequest &request);
 
 // Presses the order button, waits for the confirmation dialog, compares it
-// with the request and answers it by the order mode.
+// with the request and answers it by the order mode. Only the dialog read
+// and compared is answered; the result line is written only once neither it
+// nor a price warning stands, and in real order mode as soon as that holds.
 void confirm_order(const OrderSide &side, const OrderRequest &request, const OrderWindows &windows);
 
 } // namespace tavro::hts

@@ -87,6 +87,7 @@ void check_order_form(py::handle miniwin, const OrderSide &side, const OrderRequ
 
 OrderWindows enter_order_form(const OrderSide &side, const OrderRequest &request) {
     py::object catch_ = connect();
+    refuse_open_order_windows(catch_);
     OrderWindows windows{catch_, front_window(catch_), mini_order_window(catch_)};
     select_tab(windows.miniwin, side.tab->text, side.tab->failure);
     fill_in_form(windows.miniwin, side, request);

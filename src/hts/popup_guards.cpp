@@ -18,20 +18,29 @@ bool front_titled(py::handle front, const char *title) {
     return equal(front.attr("window_text")(), py::str(title));
 }
 
-// The text of the "확인" window's first control up to its first space.
-py::object first_word_of_notice(py::handle app) {
-    py::object text = titled(app, "확인").attr("children")()[py::int_(0)].attr("window_text")();
-    return text.attr("partition")(" ")[py::int_(0)];
+constexpr const char *notice_title = "확인";
+
+py::object first_control_text(py::handle window) {
+    return window.attr("children")()[py::int_(0)].attr("window_text")();
+}
+
+// A text up to its first space (the space alone: tabs and line breaks do
+// not cut).
+py::object first_word(py::handle text) { return text.attr("partition")(" ")[py::int_(0)]; }
+
+bool warns_of_price(py::handle word) {
+    return equal(word, py::str("매수가격이")) || equal(word, py::str("매도가격이"));
 }
 
 // The HTS asks before an order far from the current price; the module
-// answers yes. Any other "확인" notice is left standing.
+// answers yes. Any other "확인" notice is left standing. The text is read
+// once for each word it is tested for.
 bool answer_price_warning(py::handle app) {
-    if (!equal(first_word_of_notice(app), py::str("매수가격이")) &&
-        !equal(first_word_of_notice(app), py::str("매도가격이")))
+    if (!equal(first_word(first_control_text(titled(app, notice_title))), py::str("매수가격이")) &&
+        !equal(first_word(first_control_text(titled(app, notice_title))), py::str("매도가격이")))
         return false;
-    titled(app, "확인").attr("set_focus")();
-    titled(titled(app, "확인"), "예(&Y)").attr("click")();
+    titled(app, notice_title).attr("set_focus")();
+    titled(titled(app, notice_title), "예(&Y)").attr("click")();
     return true;
 }
 
@@ -41,7 +50,7 @@ void order_window_focus() {
     py::object app = connect();
     py::object front = front_window(app);
     for (int pass = 0; pass < sweep_passes; ++pass) {
-        if (front_titled(front, "확인")) {
+        if (front_titled(front, notice_title)) {
             if (answer_price_warning(app))
                 return;
         } else if (front_titled(front, "비밀번호확인")) {
@@ -60,7 +69,18 @@ void show_unexpected_popup_text() {
     for (const char *harmless : {main_title, "", "신호관리자"})
         if (front_titled(front, harmless))
             return;
-    error(front.attr("children")()[py::int_(0)].attr("window_text")());
+    error(first_control_text(front));
+}
+
+py::object standing_price_warning(py::handle app) {
+    for (int index = 0;; ++index) {
+        py::object notice = app.attr("window")(py::arg("found_index") = index, py::arg("title") = notice_title);
+        if (!standing(notice))
+            return py::none();
+        py::object text;
+        if (attempt([&] { text = first_control_text(notice); }) && warns_of_price(first_word(text)))
+            return text;
+    }
 }
 
 } // namespace tavro::hts

@@ -408,16 +408,33 @@ def test_dialog_still_open_after_the_second_retry_is_refused_with_its_text(
     assert log_lines == facts["retries"] + [facts["question"]]
 
 
-def test_no_sweep_follows_the_second_retry(tavro, hts, screen, settings, log_lines, real_mode):
-    # the confirm that takes at the second retry brings a price warning,
-    # which nothing answers: it is the unexpected window in front
+@pytest.mark.parametrize("covers", [0, 1])
+def test_price_warning_brought_by_the_last_retry_is_answered_by_a_last_sweep(
+        tavro, hts, screen, settings, log_lines, real_mode, covers):
+    # the confirm that takes at the second retry brings a price warning; an
+    # untitled pop-up may stand in front of it
     settings.ignored_answers = 2
     settings.price_warning = "after"
+    settings.popups_after_answer = ["blank"] * covers
+
+    place(tavro, "buy")
+
+    assert booked(hts) == [expected_booking("buy")]
+    assert [window.title for window in hts.process.windows()] == ["영웅문Global"]
+    assert log_lines == SIDES["buy"]["retries"] + ["Pop-up 차단: Type 1"] * covers + [
+        result_line("buy", False, "LOC", 10, 45.5)]
+
+
+def test_price_warning_that_outlives_the_sweeps_refuses_the_call_without_its_result_line(
+        tavro, hts, screen, settings, log_lines, real_mode):
+    # eleven pop-ups in front of the warning: the last sweep closes ten
+    settings.ignored_answers = 2
+    settings.price_warning = "after"
+    settings.popups_after_answer = ["blank"] * 11
 
     assert refused(tavro, "buy") == PRICE_WARNINGS["buy"]
-    assert hts.desktop.windows[0].title == "확인"
     assert booked(hts) == []
-    assert log_lines == SIDES["buy"]["retries"] + [PRICE_WARNINGS["buy"]]
+    assert log_lines == SIDES["buy"]["retries"] + ["Pop-up 차단: Type 1"] * 10 + [PRICE_WARNINGS["buy"]]
 
 
 @pytest.mark.parametrize("retry", [1, 2])
@@ -456,12 +473,18 @@ def test_pop_up_as_the_dialog_comes_is_swept_before_the_dialog_is_read(
     assert log_lines == ["Pop-up 차단: Type %d" % number, result_line(side, False, r["loc"], r["qty"], r["price"])]
 
 
+@pytest.mark.parametrize("test_mode", [True, False], ids=["test mode", "real mode"])
 @pytest.mark.parametrize("kind, number", SWEPT_KINDS)
-def test_pop_up_after_the_answer_is_swept(tavro, hts, screen, settings, log_lines, real_mode, kind, number):
+def test_pop_up_after_the_answer_is_swept(
+        tavro, hts, screen, settings, log_lines, order_mode, kind, number, test_mode):
+    # a confirmed order is logged as soon as its dialog has gone; a test
+    # order once the checks after it have passed
+    order_mode(test_mode)
     settings.popups_after_answer = [kind]
     place(tavro, "buy")
-    assert booked(hts) == [expected_booking("buy")]
-    assert log_lines == ["Pop-up 차단: Type %d" % number, result_line("buy", False, "LOC", 10, 45.5)]
+    assert booked(hts) == ([] if test_mode else [expected_booking("buy")])
+    swept, line = "Pop-up 차단: Type %d" % number, result_line("buy", test_mode, "LOC", 10, 45.5)
+    assert log_lines == ([swept, line] if test_mode else [line, swept])
 
 
 def test_password_prompt_as_the_dialog_comes_stops_the_order_unanswered(
@@ -478,7 +501,7 @@ def test_password_prompt_after_the_answer_stops_the_call_after_the_booking(
     settings.popups_after_answer = ["password"]
     assert refused(tavro, "buy") == PASSWORD_MESSAGE
     assert booked(hts) == [expected_booking("buy")]
-    assert log_lines == [PASSWORD_MESSAGE]
+    assert log_lines == [result_line("buy", False, "LOC", 10, 45.5), PASSWORD_MESSAGE]
 
 
 @pytest.mark.parametrize("when", ["before", "after"])
@@ -517,7 +540,7 @@ def test_harmless_pop_up_before_the_order_stays_until_the_sweep_after_it(
     raised_while_entered(lambda hts: order_dialogs.open_popup_kind(hts, kind))
     place(tavro, "buy")
     assert booked(hts) == [expected_booking("buy")]
-    assert log_lines == ["Pop-up 차단: Type %d" % number, result_line("buy", False, "LOC", 10, 45.5)]
+    assert log_lines == [result_line("buy", False, "LOC", 10, 45.5), "Pop-up 차단: Type %d" % number]
 
 
 @pytest.mark.parametrize(
@@ -538,3 +561,118 @@ def test_titled_window_before_the_order_button_stops_the_order(
 def test_no_hts_fails_with_the_layers_error(tavro, desktop, real_mode, side):
     with pytest.raises(RuntimeError):
         place(tavro, side)
+
+
+# Windows left by an earlier order ---------------------------------------------------------
+
+def journal_since(desktop, start, kind):
+    return [entry for entry in desktop.journal[start:] if entry[0] == kind]
+
+
+@pytest.mark.parametrize("covered", [False, True], ids=["in front", "behind a notice"])
+@pytest.mark.parametrize("left_side", ["buy", "sell"])
+def test_confirmation_left_open_refuses_the_next_order_before_any_field(
+        tavro, hts, desktop, screen, log_lines, order_mode, left_side, covered):
+    # a test order refused at its dialog leaves it open; the next order, in
+    # real mode, must not answer it for its own
+    order_mode(True)
+    refused(tavro, left_side, full_code="다른 이름")
+    left = dialog(screen)
+    if covered:
+        hts.popup_untitled()
+    order_mode(False)
+    start = len(desktop.journal)
+    del log_lines[:]
+
+    message = "UI FAIL: OPEN " + order_dialogs.CONFIRMATIONS[left_side][0]
+    assert refused(tavro, "buy") == message
+
+    assert journal_since(desktop, start, "set_text") == [] and journal_since(desktop, start, "click") == []
+    assert left.alive and left.answers == [] and booked(hts) == []
+    assert log_lines == [message]
+
+
+@pytest.mark.parametrize("when", ["before the call", "while entered"])
+def test_price_warning_standing_before_the_press_is_never_answered(
+        tavro, hts, desktop, screen, log_lines, real_mode, raised_while_entered, when):
+    # a warning whose order an earlier call left pending, behind a notice
+    # that the order path would sweep away
+    def leave_warning(hts):
+        warning = open_price_warning(hts, PRICE_WARNINGS["sell"], on_yes=lambda: hts.book.book(
+            "sell", ACCOUNT, "SOXL", "디렉시온 반도체 3배", "LOC", 1, 1.0))
+        hts.popup_blank()
+        return warning
+
+    warnings = []
+    if when == "before the call":
+        warnings.append(leave_warning(hts))
+    else:
+        raised_while_entered(lambda hts: warnings.append(leave_warning(hts)))
+
+    message = "UI FAIL: OPEN " + PRICE_WARNINGS["sell"]
+    assert refused(tavro, "buy") == message
+
+    assert warnings[0].alive and warnings[0].answers == []
+    assert clicked(desktop, screen.forms["buy"].order_button) == 0 and booked(hts) == []
+    assert log_lines == [message]
+
+
+def test_only_the_dialog_read_is_answered_again(tavro, hts, desktop, screen, settings, log_lines, real_mode,
+                                              monkeypatch):
+    # the first confirm does not take, and another dialog of the same title
+    # comes in front of it: the retry must not answer that one
+    settings.ignored_answers = 1
+    answer = order_dialogs.HtsDialog.answer
+    others = []
+
+    def answer_and_raise_another(window, button):
+        answer(window, button)
+        if window is screen.confirmations[0] and not others:
+            stale = window.ticket._replace(qty=999)
+            others.append(order_dialogs.open_order_confirmation(
+                hts, stale, settings, on_confirm=lambda: hts.book.book(*stale[:7]), on_dismiss=lambda: None))
+
+    monkeypatch.setattr(order_dialogs.HtsDialog, "answer", answer_and_raise_another)
+
+    assert refused(tavro, "buy") == SIDES["buy"]["question"]
+
+    assert others[0].alive and others[0].answers == [] and booked(hts) == []
+    assert screen.confirmations[0].answers == ["매수확인"]
+    assert log_lines == [SIDES["buy"]["question"]]
+
+
+# Lags of a busy HTS ---------------------------------------------------------------------------
+
+def test_symbol_taken_late_is_refused_at_the_dialog_not_booked_as_the_previous_stock(
+        tavro, hts, screen, settings, log_lines, real_mode):
+    screen.fill("buy", "TQQQ", "LOC", 1, 1)
+    settings.symbol_delay = 1.0
+
+    assert refused(tavro, "buy") == "UI FAIL: FINAL Full CODE 프로셰어즈 울트라프로 QQQ not 인베스코 QQQ 트러스트"
+
+    assert dialog(screen).alive and dialog(screen).answers == [] and booked(hts) == []
+
+
+REJECTION = "주문가능금액이 부족합니다."
+
+
+def test_rejection_during_the_call_raises_after_the_booking_is_logged(
+        tavro, hts, screen, settings, log_lines, real_mode):
+    settings.rejection = REJECTION
+
+    assert refused(tavro, "buy") == "[1001] " + REJECTION
+
+    assert [order.status for order in hts.book.orders] == ["rejected"]
+    assert log_lines == [result_line("buy", False, "LOC", 10, 45.5), "[1001] " + REJECTION]
+
+
+def test_rejection_after_the_call_stops_the_next_order_before_its_button(
+        tavro, hts, desktop, screen, settings, log_lines, real_mode):
+    settings.rejection, settings.rejection_delay = REJECTION, 5.0
+    place(tavro, "buy")
+    desktop.clock.advance(5.0)
+
+    assert refused(tavro, "sell") == "[1001] " + REJECTION
+
+    assert clicked(desktop, screen.forms["sell"].order_button) == 0
+    assert [(order.side, order.status) for order in hts.book.orders] == [("buy", "rejected")]

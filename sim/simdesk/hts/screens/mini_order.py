@@ -42,7 +42,9 @@ Behaviour chosen where the HTS leaves it open:
   a positive quantity or a positive price brings the notice "안내" instead
   of the confirmation.
 - The confirmation's "매수확인"/"매도확인" books the order in `hts.book`;
-  "취소", Escape or a close book nothing.
+  "취소", Escape or a close book nothing. A booked order that the server
+  rejects (the `rejection` switch) is marked "rejected" and the notice
+  "주문거부" with the reason comes in front.
 
 The switches are `hts.settings["2102"]` (MiniOrderSettings); the screen
 object (`hts.screen("2102")`) keeps `forms["buy"]`/`forms["sell"]`,
@@ -107,6 +109,7 @@ class MiniOrderSettings:
         self.refused_tabs = set()  # texts of tabs that selecting leaves unselected
         self.fixed_currency = None  # a currency label that stays whatever symbol is taken
         self.currency_delay = 0.0  # before the currency label follows the stock taken
+        self.symbol_delay = 0.0  # from Enter in the symbol field to the stock taken; the previous one stays till then
         self.ignored_writes = {}  # field role -> how many writes each such field drops before it takes one
 
         self.dialog_delay = 0.0  # from the order button (or the price warning's "예(&Y)") to the confirmation
@@ -114,9 +117,12 @@ class MiniOrderSettings:
         self.rewrite_on_dialog = {}  # field role -> the text the HTS puts there as the confirmation comes
         self.name_padding = ""  # blanks around the stock name in the confirmation
         self.dialog_overrides = {}  # value ("name", "order_type", "quantity", "price", ...) -> text shown instead
+        self.books_as_shown = False  # a confirm books the name, type, quantity and price the dialog shows
         self.price_warning = None  # "before" the confirmation, or "after" its confirm (then "예(&Y)" books)
         self.popups_on_dialog = []  # pop-up kinds opened in front of the confirmation as it comes
         self.popups_after_answer = []  # pop-up kinds opened once the confirmation is answered
+        self.rejection = None  # the reason the server gives for rejecting every order booked
+        self.rejection_delay = 0.0  # from the booking to the rejection and its notice
 
         self.list_delay = 0.0  # from "미" to the list "실시간미체결"
         self.failing_list_clicks = 0  # clicks into the list that raise before one loads
@@ -290,7 +296,7 @@ class MiniOrderScreen(Screen):
 
     def _open_confirmation(self, form, ticket):
         settings = self.settings
-        dialog = open_order_confirmation(self.hts, ticket, settings, on_confirm=lambda: self._confirmed(ticket),
+        dialog = open_order_confirmation(self.hts, ticket, settings, on_confirm=lambda: self._confirmed(dialog.ticket),
                                          on_dismiss=self._answered)
         self.confirmations.append(dialog)
         for role, text in settings.rewrite_on_dialog.items():
@@ -310,8 +316,15 @@ class MiniOrderScreen(Screen):
             open_popup_kind(self.hts, kind)
 
     def _book(self, ticket):
-        self.hts.book.book(ticket.side, ticket.account, ticket.code, ticket.name, ticket.order_type, ticket.qty,
-                           ticket.price)
+        order = self.hts.book.book(ticket.side, ticket.account, ticket.code, ticket.name, ticket.order_type,
+                                   ticket.qty, ticket.price)
+        reason = self.settings.rejection
+        if reason is not None:
+            self.later(self.settings.rejection_delay, lambda: self._reject(order, reason))
+
+    def _reject(self, order, reason):
+        order.status = "rejected"
+        open_notice(self.hts, "주문거부", "[%s] %s" % (order.number, reason))
 
     # for tests ----------------------------------------------------------------
     def fill(self, side, code, order_type, qty, price):
@@ -453,7 +466,8 @@ class SymbolField(FormField):
 
     def on_key(self, key):
         if key == "ENTER":
-            self.form.take_symbol(self.title)
+            code = self.title
+            self.form.screen.later(self.form.screen.settings.symbol_delay, lambda: self.form.take_symbol(code))
         else:
             super().on_key(key)
 

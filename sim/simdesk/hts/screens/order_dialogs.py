@@ -103,7 +103,8 @@ def open_notice(hts, title, text):
 def open_order_confirmation(hts, ticket, settings, on_confirm, on_dismiss):
     """The confirmation of the ticket, showing its values as the screen's
     switches (`name_padding`, `dialog_overrides`, `ignored_answers`) say.
-    The ticket stays on the dialog as `ticket`."""
+    The ticket stays on the dialog as `ticket`; with `books_as_shown` it is
+    the ticket of what the dialog shows."""
     title, confirm, layout = CONFIRMATIONS[ticket.side]
     values = {
         "name": settings.name_padding + ticket.name + settings.name_padding,
@@ -116,11 +117,27 @@ def open_order_confirmation(hts, ticket, settings, on_confirm, on_dismiss):
         "account": shown_account(ticket.account),
     }
     values.update(settings.dialog_overrides)
+    if settings.books_as_shown:
+        ticket = shown_ticket(ticket, values)
     dialog = open_hts_dialog(hts, title, [text.format(**values) for text in layout], [confirm, DISMISS],
                              escape=DISMISS, actions={confirm: on_confirm, DISMISS: on_dismiss},
                              ignored_answers=settings.ignored_answers)
     dialog.ticket = ticket
     return dialog
+
+
+def shown_ticket(ticket, values):
+    """The ticket of the stock (code and name), order type, quantity and
+    price as shown; a value that is no number keeps the ticket's own."""
+    def number(text, convert, default):
+        try:
+            return convert(text.replace(",", ""))
+        except ValueError:
+            return default
+
+    return ticket._replace(code=values["code"], name=values["name"].strip(), order_type=values["order_type"].strip(),
+                           qty=number(values["quantity"], int, ticket.qty),
+                           price=number(values["price"], float, ticket.price))
 
 
 def open_price_warning(hts, text, on_yes=None):
