@@ -33,16 +33,6 @@ void reset_clipboard() {
     error("클립보드 초기화 실패");
 }
 
-// A copy that an earlier call asked for can land late, after this call put
-// the marker on the clipboard: it is cleared before this call asks for its
-// own.
-void clear_late_copy() {
-    bool kept = false;
-    attempt([&] { kept = equal(get_clipboard(), py::str(marker)); });
-    if (!kept)
-        reset_clipboard();
-}
-
 // Right-clicks the grid and picks the context menu's copy entry with Z, up
 // to six times, each time 10 pixels lower and further left and with longer
 // pauses, until something other than the marker is on the clipboard. Returns
@@ -120,7 +110,6 @@ void balance(py::object my_account) {
     hts::outline(account_box);
     hts::select_account_by_arrows(account_box, my_account);
 
-    clear_late_copy();
     py::object data = copy_grid(hts::control(balance_win, "AfxWnd1102"));
     balance_win.attr("close")();
     if (data)

@@ -200,6 +200,47 @@ def test_a_late_confirmation_found_before_the_cancel_button_is_confirmed(tavro, 
     assert log_lines == []
 
 
+def test_a_late_confirmation_of_another_order_is_dismissed_and_the_loaded_one_cancelled(
+        tavro, hts, mini, settings, tally, log_lines, during_first_load):
+    # A confirmation that the HTS opens late, for an order of another account
+    # (the one the user was cancelling there), stands open as the pass is to
+    # press "취소(F8)": only the order loaded may be cancelled.
+    mine = book_open_orders(hts, 1)[0]
+    theirs = hts.book.book("sell", hts.accounts[1], "QQQ", "인베스코 QQQ 트러스트", "LOC", 5, 440.0)
+    during_first_load(lambda: mini.desk._confirm(theirs.number))
+
+    tavro.reset_order(2)
+
+    assert (mine.status, theirs.status) == ("cancelled", "open")
+    late, own = mini.desk.confirmations
+    assert (late.number, late.answers) == (theirs.number, ["취소"])
+    assert (own.number, own.answers) == (mine.number, ["확인"])
+    assert tally(mini).cancel_presses == 1
+    assert log_lines == ["오류대응: 취소주문창 감지되어 취소 시도"]
+
+
+def test_a_confirmation_of_another_order_in_front_during_the_wait_is_dismissed(tavro, desktop, hts, mini, settings,
+                                                                             tally, log_lines):
+    # The loaded order's own confirmation comes late; meanwhile one for an
+    # order that the field does not show comes to the front.
+    settings.cancel_dialog_delay = 0.005
+    mine = book_open_orders(hts, 1)[0]
+    theirs = hts.book.book("sell", hts.accounts[1], "QQQ", "인베스코 QQQ 트러스트", "LOC", 5, 440.0)
+    cancel_button = control(mini, "취소(F8)")
+
+    def press_cancel_and_open_another():
+        mini.desk.press_cancel()
+        mini.desk._confirm(theirs.number)
+
+    cancel_button.press = press_cancel_and_open_another
+
+    tavro.reset_order(2)
+
+    assert (mine.status, theirs.status) == ("cancelled", "open")
+    assert [(dialog.number, dialog.answers) for dialog in mini.desk.confirmations][:2] == [
+        (theirs.number, ["취소"]), (mine.number, ["확인"])]
+
+
 def test_a_confirmation_that_never_comes_is_no_failure(tavro, hts, mini, settings, tally, log_lines):
     settings.cancel_dialog_delay = None
     book_open_orders(hts, 1)
