@@ -100,6 +100,30 @@ def test_digits_typed_late_open_the_screen_once_the_fourth_is_handled(desktop, h
     assert hts.screen("2150") is not None
 
 
+def test_escapes_typed_late_close_the_screen_they_went_to_and_no_other(desktop, hts):
+    hts.lag.keys = 0.3
+    first, second = hts.open_screen("2150"), hts.open_screen("2152")
+    desktop.set_focus(second)
+    desktop.press("ESCAPE")
+    desktop.press("ESCAPE")
+    desktop.clock.advance(0.2)
+    assert hts.screens == [first, second]
+    desktop.clock.advance(0.1)
+    # the second Escape went to the screen that the first one closed
+    assert hts.screens == [first]
+
+
+def test_the_market_selector_moves_late(desktop, hts):
+    hts.lag.keys = 0.2
+    market = hts.open_screen("2152").market
+    desktop.set_focus(market)
+    for key in ("END", "UP"):
+        desktop.press(key)
+    assert market.title == "전체"
+    desktop.clock.advance(0.2)
+    assert market.title == "일본"
+
+
 def test_the_digit_zero_unloads_late(desktop, hts, mini):
     hts.lag.keys = 0.3
     hts.book.book("buy", "55120001", "QQQ", "인베스코 QQQ 트러스트", "LOC", 10, 45.5)

@@ -15,8 +15,11 @@ VK_UP, VK_DOWN = 0x26, 0x28
 
 class Lag:
     """How late a busy machine makes the HTS, in virtual seconds (0: at
-    once). `keys`: a key typed or an arrow key posted to an HTS control is
-    handled that long after it arrives. `account_box`: an account box shows
+    once). `keys`: a key typed into an HTS window (the menu toolbar's digits,
+    Escape, the grid menu's Z, the order-number field's 0, the market
+    selector's keys) or an arrow key posted to an account box is handled
+    that long after it arrives, in turn, by the window it went to; a key
+    whose window has gone by then is lost. `account_box`: an account box shows
     the entry it moved to that long after the move (the HTS itself, its grid
     included, has moved at once). `copy`: the balance grid's copy lands on
     the clipboard that long after Z chose it, as the grid was when Z was
@@ -128,7 +131,7 @@ class Screen(Window):
 
     def on_key(self, key):
         if key == "ESCAPE":
-            self.on_close()
+            self.hts.later(self.hts.lag.keys, lambda: self.alive and self.on_close())
 
     def on_close(self):
         self.hts.close_screen(self)
@@ -193,7 +196,7 @@ class Popup(Window):
 
     def on_key(self, key):
         if key == "ESCAPE":
-            self.on_close()
+            self.hts.later(self.hts.lag.keys, lambda: self.alive and self.on_close())
 
     def on_destroyed(self):
         if self.desktop.focus is not None:

@@ -343,7 +343,7 @@ class MainWindow(Window):
 
     def on_key(self, key):
         if key == "ESCAPE":
-            self.hts.close_active_screen()
+            self.hts.later(self.hts.lag.keys, self.hts.close_active_screen)
 
     def on_focus(self):
         return not self.hts.main_refuses_focus()
