@@ -44,19 +44,31 @@ bool answer_notice(py::handle app_object, const char *prefix) {
     return false;
 }
 
+// The digits of an order number without leading zeros, so that "0001001"
+// and "1001" name one order; empty when the text holds no digit.
+py::str order_number_digits(py::handle text) {
+    py::str digits = py::str("").attr("join")(py::module_::import("re").attr("findall")("[0-9]", str(text)));
+    return digits.attr("lstrip")("0");
+}
+
 // Whether the cancel confirmation names an order other than `loaded`, the
 // number read from the order-number field. On a busy HTS a confirmation can
 // come late, after another order was loaded. Only a number shown after the
-// dialog's "주문번호" label counts against it; a field read empty says nothing.
+// dialog's "주문번호" label counts against it; a dialog without one, or a
+// field read empty, says nothing.
 bool names_other_order(py::handle app_object, py::handle loaded) {
-    if (equal(loaded, py::str("")))
+    py::str loaded_digits = order_number_digits(loaded);
+    if (py::len(loaded_digits) == 0)
         return false;
     py::list texts;
     for (py::handle child : titled(app_object, cancel_dialog).attr("children")())
         texts.append(child.attr("window_text")());
-    for (size_t i = 0; i + 1 < texts.size(); ++i)
-        if (equal(texts[i], py::str("주문번호")))
-            return !equal(texts[i + 1], loaded);
+    for (size_t i = 0; i + 1 < texts.size(); ++i) {
+        if (!equal(texts[i], py::str("주문번호")))
+            continue;
+        py::str shown = order_number_digits(texts[i + 1]);
+        return py::len(shown) != 0 && !equal(shown, loaded_digits);
+    }
     return false;
 }
 
