@@ -91,12 +91,17 @@ def test_a_box_that_shows_its_move_late_is_read_until_it_shows_the_account(tavro
     assert log_lines == ["주문계좌 55120003"]
 
 
-def test_copies_still_on_their_way_never_reach_the_next_balance(tavro, desktop, hts, log_lines):
-    # Each copy lands 0.75 s after its Z: the first balance reads the copy of
-    # its first Z in its second attempt, while the copy of its second Z is
-    # still on its way. The next balance, for another account, must build its
-    # own table, not that copy's.
-    hts.lag.copy = 0.75
+@pytest.mark.parametrize("copy_lag", [
+    # the first balance reads the copy of its first Z in its second attempt,
+    # while the copy of its second Z is still on its way
+    0.75,
+    # read in the sixth attempt, with five copies on their way
+    5.1,
+])
+def test_copies_still_on_their_way_never_reach_the_next_balance(tavro, desktop, hts, log_lines, copy_lag):
+    # The next balance, for another account, must build its own table, not
+    # that of a copy the first one asked for.
+    hts.lag.copy = copy_lag
     hts.account_holdings["55120002"] = OTHER_HOLDINGS
     tavro.balance("55120001")
     assert codes(tavro.data_set) == ["QQQ", "TQQQ", "SOXL"]
