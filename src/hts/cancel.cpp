@@ -6,6 +6,8 @@
 #include "hts/popup_guards.hpp"
 #include "module/bindings.hpp"
 
+#include <string>
+
 namespace tavro {
 
 namespace {
@@ -45,10 +47,14 @@ bool answer_notice(py::handle app_object, const char *prefix) {
 }
 
 // The digits of an order number without leading zeros, so that "0001001"
-// and "1001" name one order; empty when the text holds no digit.
-py::str order_number_digits(py::handle text) {
-    py::str digits = py::str("").attr("join")(py::module_::import("re").attr("findall")("[0-9]", str(text)));
-    return digits.attr("lstrip")("0");
+// and "1001" name one order; empty when the text holds no digit but zeros.
+std::string order_number_digits(py::handle text) {
+    std::string digits;
+    for (char c : std::string(str(text)))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    digits.erase(0, digits.find_first_not_of('0'));
+    return digits;
 }
 
 // Whether the cancel confirmation names an order other than `loaded`, the
@@ -57,8 +63,8 @@ py::str order_number_digits(py::handle text) {
 // dialog's "주문번호" label counts against it; a dialog without one, or a
 // field read empty, says nothing.
 bool names_other_order(py::handle app_object, py::handle loaded) {
-    py::str loaded_digits = order_number_digits(loaded);
-    if (py::len(loaded_digits) == 0)
+    std::string loaded_digits = order_number_digits(loaded);
+    if (loaded_digits.empty())
         return false;
     py::list texts;
     for (py::handle child : titled(app_object, cancel_dialog).attr("children")())
@@ -66,8 +72,8 @@ bool names_other_order(py::handle app_object, py::handle loaded) {
     for (size_t i = 0; i + 1 < texts.size(); ++i) {
         if (!equal(texts[i], py::str("주문번호")))
             continue;
-        py::str shown = order_number_digits(texts[i + 1]);
-        return py::len(shown) != 0 && !equal(shown, loaded_digits);
+        std::string shown = order_number_digits(texts[i + 1]);
+        return !shown.empty() && shown != loaded_digits;
     }
     return false;
 }
