@@ -14,8 +14,9 @@ login with empty boxes, which does nothing here.
 
 The certificate window (a title that holds "인증서 선택" among other words,
 since only that part of it is known; owned by the login window, so in front
-of it): the certificate list ("SysListView32") with its column header ("SysHeader32"), the password box (the window's only "Edit"), the
-confirm button "인증서 선택(확인)" and "취소". It opens with the first
+of it): the certificate list ("SysListView32") with its column header
+("SysHeader32"), the password box (the window's only "Edit"), the confirm
+button "인증서 선택(확인)" and "취소". It opens with the first
 certificate selected and the keyboard focus in the password box. A click on
 the header gives the list the keyboard focus (as a mouse press on a list
 does); Down and Up typed into the list move the selection, stopping at the
