@@ -322,6 +322,17 @@ def test_reaches_its_helpers_through_the_module_at_each_call(tavro, orders, monk
     assert len(orders) == 4
 
 
+def test_a_negative_number_is_reported_through_the_modules_error(tavro, holding, orders, monkeypatch, log_lines):
+    holding(balance_row(price="-11.0"))
+    reported = []
+    monkeypatch.setattr(tavro, "error", reported.append)
+    with pytest.raises(Exception) as raised:
+        tavro.tavro(ACCOUNT, "TQQQ", 1000, 40, "10", "LOC", "V2.0")
+    # The host's error only returned: the plan ends all the same.
+    assert reported == [NEGATIVE] and str(raised.value) == NEGATIVE
+    assert log_lines == ["----------"] and orders == []
+
+
 def test_rounds_through_the_modules_zel_round(tavro, holding, orders, monkeypatch):
     """A host's own zel_round is the one that rounds, and what it gives is
     what the plan goes on with."""
