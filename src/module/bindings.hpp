@@ -19,4 +19,6 @@ void bind_orders(pybind11::module_ &module);       // buy, sell
 void bind_popup_guards(pybind11::module_ &module); // order_window_focus, show_unexpected_popup_text
 void bind_cancel(pybind11::module_ &module);       // reset_order
 
+void bind_tier_table(pybind11::module_ &module); // make_table
+
 } // namespace tavro

@@ -93,6 +93,7 @@ void run_body(py::module_ &module) {
     bind_orders(module);
     bind_popup_guards(module);
     bind_cancel(module);
+    bind_tier_table(module);
 }
 
 } // namespace tavro

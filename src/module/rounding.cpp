@@ -1,5 +1,6 @@
+#include "module/rounding.hpp"
+
 #include "module/bindings.hpp"
-#include "module/core/float_text.hpp"
 #include "module/core/rounding.hpp"
 #include "module/host.hpp"
 
@@ -35,11 +36,7 @@ py::str text_of(const std::u32string &points, std::size_t length) {
     return py::reinterpret_steal<py::str>(text);
 }
 
-py::str text_of(const std::string &ascii, std::size_t length) {
-    return py::str(ascii.data(), length);
-}
-
-// The steps from the cut on, for the text of `v` in either character type.
+// The steps from the cut on, for the code points of an object's str().
 template <class Text>
 py::object round_text(const py::object &v, const Text &text, std::size_t places) {
     std::optional<DecimalCut> cut = cut_after_point(text, places);
@@ -54,6 +51,8 @@ py::object round_text(const py::object &v, const Text &text, std::size_t places)
     return py::float_(round_half_up(kept_value, next_digit >= 5, places));
 }
 
+} // namespace
+
 py::object zel_round(py::object v, py::object dis) {
     if (compare(v, 0, Py_LT) || compare(dis, 0, Py_LT))
         error("Negative Number is not available");
@@ -64,11 +63,9 @@ py::object zel_round(py::object v, py::object dis) {
     // A float's own text, written out without an exponent so that very small
     // and very large numbers round like the rest.
     if (PyFloat_CheckExact(v.ptr()))
-        return round_text(v, positional(python_float_text(PyFloat_AS_DOUBLE(v.ptr()))), places);
+        return py::float_(zel_round_float(PyFloat_AS_DOUBLE(v.ptr()), places));
     return round_text(v, code_points(str(v)), places);
 }
-
-} // namespace
 
 void bind_rounding(py::module_ &module) { module.def("zel_round", &zel_round, py::arg("v"), py::arg("dis")); }
 

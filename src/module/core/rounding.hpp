@@ -69,4 +69,8 @@ double round_half_up(double kept, bool round_up, std::size_t places);
 // Python's round(x, ndigits) of a float for ndigits >= 0, correctly rounded.
 double python_round(double x, std::size_t ndigits);
 
+// zel_round of a float that is not below 0 (nan included): the text of `v`
+// decides, as for any other number; inf and nan come back unchanged.
+double zel_round_float(double v, std::size_t places);
+
 } // namespace tavro
