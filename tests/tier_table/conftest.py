@@ -2,30 +2,9 @@
 the two order functions, a fresh `zel` per test, and the host application's
 tier-1 price field."""
 
-from types import SimpleNamespace
-
 import pytest
 
-STOCK_NAME = "인베스코 QQQ 트러스트"
-
-
-class HostApp:
-    """The host application as make_table reaches it: the tier-1 price field
-    of screen "CLASS_SCREEN_2" and `orv_save`, which records what the field
-    held when it was called."""
-
-    def __init__(self, events=None):
-        self.events = [] if events is None else events
-        self.field = SimpleNamespace(text="10.0")
-        self._screen = SimpleNamespace(ids=SimpleNamespace(orvane_unit_price=self.field))
-        self.root = SimpleNamespace(ids=SimpleNamespace(sm=SimpleNamespace(get_screen=self._get_screen)))
-
-    def _get_screen(self, name):
-        self.events.append(("get_screen", name))
-        return self._screen
-
-    def orv_save(self):
-        self.events.append(("orv_save", self.field.text))
+from host_app import HostApp
 
 
 class Planner:
@@ -34,7 +13,9 @@ class Planner:
 
     def __init__(self, tavro, monkeypatch):
         self.events = []
+        self.stock_name = "인베스코 QQQ 트러스트"
         self.parent = HostApp(self.events)
+        self.real_data_find = tavro.data_find
         monkeypatch.setattr(tavro, "data_find", self._data_find, raising=False)
         monkeypatch.setattr(tavro, "buy", self._order("buy"))
         monkeypatch.setattr(tavro, "sell", self._order("sell"))
@@ -44,7 +25,7 @@ class Planner:
 
     def _data_find(self, *arguments):
         self.events.append(("data_find",) + arguments)
-        return STOCK_NAME
+        return self.stock_name
 
     def _order(self, side):
         def place(*arguments):
