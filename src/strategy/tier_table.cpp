@@ -115,20 +115,46 @@ EvenKind even_kind(const py::object &kind) {
     return parsed;
 }
 
-const char *suffix_of(Field field) {
-    switch (field) {
-    case Field::avg:
-        return "_avg";
-    case Field::share:
-        return "_share";
-    case Field::qty:
-        return "_qty";
-    case Field::sell_target:
-        return "_sell_target";
-    case Field::cum:
-        break;
+// The names "t<tier><suffix>" of the even plan's attributes, one interned
+// text per name for the module's life: a plan stores hundreds of them on every
+// call, and zel's dictionary finds an interned key by its address.
+class AttributeNames {
+public:
+    // Field::cum + 1 names the row itself, which has no suffix.
+    static constexpr int row_names = static_cast<int>(Field::cum) + 1;
+
+    PyObject *of(int kind, std::int64_t tier) {
+        std::vector<PyObject *> &names = names_[kind];
+        auto index = static_cast<std::size_t>(tier);
+        while (names.size() <= index) {
+            std::string name = "t" + std::to_string(names.size()) + suffixes[kind];
+            PyObject *interned = PyUnicode_InternFromString(name.c_str());
+            if (interned == nullptr)
+                throw py::error_already_set();
+            names.push_back(interned);
+        }
+        return names[index];
     }
-    return "_cum";
+
+private:
+    static constexpr const char *suffixes[row_names + 1] = {"_avg", "_share", "_qty", "_sell_target", "_cum", ""};
+    std::vector<PyObject *> names_[row_names + 1];
+};
+
+AttributeNames &attribute_names() {
+    static AttributeNames *names = new AttributeNames(); // never freed: the texts outlive every call
+    return *names;
+}
+
+// The module's `zel` at this moment.
+py::object zel_now() {
+    static PyObject *name = PyUnicode_InternFromString("zel");
+    PyObject *zel = PyObject_GetAttr(module().ptr(), name);
+    if (zel == nullptr) {
+        PyErr_Clear();
+        return global("zel"); // the host's NameError
+    }
+    return py::reinterpret_steal<py::object>(zel);
 }
 
 // Every store of the even plan, on the `zel` that the module holds at that
@@ -140,21 +166,21 @@ public:
     void number(Field field, std::int64_t tier, double value) override { store(field, tier, py::float_(value)); }
     void whole(Field field, std::int64_t tier, std::int64_t value) override { store(field, tier, py::int_(value)); }
     void first_cum_from_qty() override {
-        py::object zel = global("zel");
+        py::object zel = zel_now();
         zel.attr("t1_cum") = zel.attr("t1_qty");
     }
     void row(const TierRow &row) override {
         py::list object = row_object(row);
-        set(checked(PyUnicode_FromFormat("t%lld", static_cast<long long>(row.tier))), object);
+        set(attribute_names().of(AttributeNames::row_names, row.tier), object);
         rows_.append(object);
     }
 
 private:
-    void store(Field field, std::int64_t tier, py::handle value) {
-        set(checked(PyUnicode_FromFormat("t%lld%s", static_cast<long long>(tier), suffix_of(field))), value);
+    static void store(Field field, std::int64_t tier, py::handle value) {
+        set(attribute_names().of(static_cast<int>(field), tier), value);
     }
-    static void set(py::handle name, py::handle value) {
-        if (PyObject_SetAttr(global("zel").ptr(), name.ptr(), value.ptr()) < 0)
+    static void set(PyObject *name, py::handle value) {
+        if (PyObject_SetAttr(zel_now().ptr(), name, value.ptr()) < 0)
             throw py::error_already_set();
     }
 
