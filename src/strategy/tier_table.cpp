@@ -56,6 +56,17 @@ public:
     std::vector<py::error_already_set> failures;
 };
 
+// The module's `zel` at this moment.
+py::object zel_now() {
+    static PyObject *name = PyUnicode_InternFromString("zel");
+    PyObject *zel = PyObject_GetAttr(module().ptr(), name);
+    if (zel == nullptr) {
+        PyErr_Clear();
+        return global("zel"); // the host's NameError
+    }
+    return py::reinterpret_steal<py::object>(zel);
+}
+
 // ---- fixed plans ----
 
 BuiltPlan build_fixed(FixedKind kind, const TierCall &call) {
@@ -74,7 +85,7 @@ BuiltPlan build_fixed(FixedKind kind, const TierCall &call) {
         raise_step_failure(plan.outcome.failure, host.failures);
     for (const TierRow &row : plan.outcome.rows)
         plan.rows.append(row_object(row));
-    global("zel").attr("t1") = plan.rows[0];
+    zel_now().attr("t1") = plan.rows[0];
     return plan;
 }
 
@@ -146,17 +157,6 @@ AttributeNames &attribute_names() {
     return *names;
 }
 
-// The module's `zel` at this moment.
-py::object zel_now() {
-    static PyObject *name = PyUnicode_InternFromString("zel");
-    PyObject *zel = PyObject_GetAttr(module().ptr(), name);
-    if (zel == nullptr) {
-        PyErr_Clear();
-        return global("zel"); // the host's NameError
-    }
-    return py::reinterpret_steal<py::object>(zel);
-}
-
 // Every store of the even plan, on the `zel` that the module holds at that
 // moment, under the name "t<tier><suffix>".
 class ZelStores final : public EvenPlanSink {
@@ -203,7 +203,7 @@ Operand even_first_price(HostOperands &host, const TierCall &call, const EvenPar
 
 BuiltPlan build_even(const TierCall &call) {
     EvenKind kind = even_kind(call.kind);
-    global("zel").attr("t1_avg") = call.t1_avg;
+    zel_now().attr("t1_avg") = call.t1_avg;
 
     HostOperands host;
     EvenInputs inputs;
@@ -218,7 +218,7 @@ BuiltPlan build_even(const TierCall &call) {
     if (plan.outcome.failure)
         raise_step_failure(plan.outcome.failure, host.failures);
     plan.rows = rows;
-    py::object first_share = global("zel").attr("t1_share");
+    py::object first_share = zel_now().attr("t1_share");
     if (PyFloat_Check(first_share.ptr()))
         plan.outcome.first_share = PyFloat_AS_DOUBLE(first_share.ptr());
 

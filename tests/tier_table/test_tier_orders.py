@@ -47,7 +47,7 @@ def shortfall_line(held, missing):
 ])
 def test_day_orders(planner, log_lines, now_qty, now_price, tier, orders, shortfall):
     current, before, diff = planner.make_table(*PLAN, now_qty, now_price, KIND)
-    assert current[1] == "%d티어" % tier
+    assert current[1] == "%d티어" % tier and current is getattr(planner.tavro.zel, "t%d" % tier)
     assert diff == int(current[0] - now_qty)
     assert before == [0] * 7
     expected = [(side, qty, "int", price, type(price).__name__) for side, qty, price in orders]

@@ -171,24 +171,22 @@ PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs) {
     std::vector<double> prices(shape.count), shares(shape.count);
     std::vector<std::int64_t> quantities(shape.count), cums(shape.count);
 
-    Stepped<double> first = operand(inputs.first_price);
     if ((outcome.failure = fixed_prices(shape, inputs, prices)))
         return outcome;
     if ((outcome.failure = fixed_shares(shape, inputs, shares)))
         return outcome;
+    // Tier 1 divides by t1_avg as passed, which the host made a float first.
+    Stepped<double> first = operand(inputs.first_price);
+    if ((outcome.failure = first.failure))
+        return outcome;
+    prices[0] = first.value;
     for (std::size_t k = 0; k < shape.count; ++k) {
-        if (k == 0 && first.failure) {
-            outcome.failure = first.failure;
-            return outcome;
-        }
-        double price = k == 0 ? first.value : prices[k];
-        Stepped<double> ratio = divided(shares[k], price);
+        Stepped<double> ratio = divided(shares[k], prices[k]);
         Stepped<std::int64_t> qty = ratio.failure ? Stepped<std::int64_t>{0, ratio.failure} : whole_rounded(ratio.value);
         if ((outcome.failure = qty.failure))
             return outcome;
         quantities[k] = qty.value;
     }
-    prices[0] = first.value;
     for (std::size_t k = 0; k < shape.count; ++k) {
         Stepped<std::int64_t> cum = k == 0 ? Stepped<std::int64_t>{quantities[0], {}} : sum(quantities[k], cums[k - 1]);
         if ((outcome.failure = cum.failure))

@@ -78,7 +78,6 @@ struct FixedInputs {
 
 // The whole-number factor of the tier-2 price: 95 or 98.
 int fixed_second_factor(FixedKind kind);
-bool fixed_uses_twelfths(FixedKind kind);
 
 PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs);
 
