@@ -107,7 +107,6 @@ py::object close_tier_plan(const TierCall &call, const BuiltPlan &plan) {
         return py::make_tuple(qty_list, py::object(global("zel").attr("t1")[py::int_(0)]));
 
     std::size_t n = 0;
-    py::object diff_qty;
     while (n < rows.size() && !holds(py::int_(rows[n].cum), Py_GE, call.now_qty))
         ++n;
     if (n == rows.size()) {
@@ -119,7 +118,7 @@ py::object close_tier_plan(const TierCall &call, const BuiltPlan &plan) {
         throw py::error_already_set();
     }
     const TierRow &current = rows[n];
-    diff_qty = whole(py::int_(current.cum) - call.now_qty);
+    py::object diff_qty = whole(py::int_(current.cum) - call.now_qty);
     say({call.code, py::str(" 현재 "), field(plan, n, label_at), py::str("이며, 현재가 "), call.now_price,
          py::str(" USD 입니다.")});
     if (holds(diff_qty, Py_GT, py::int_(0)))
