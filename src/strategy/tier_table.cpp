@@ -26,6 +26,17 @@ py::object mixed_float(py::handle value) {
     return checked(PyNumber_Float(value.ptr()));
 }
 
+// A number that the host computed for the plan, which goes on with it as a
+// float; another kind of result is refused.
+double plan_float(const py::object &result) {
+    if (!PyFloat_Check(result.ptr())) {
+        PyErr_Format(PyExc_TypeError, "make_table computes with int and float numbers, not '%.200s'",
+                     Py_TYPE(result.ptr())->tp_name);
+        throw py::error_already_set();
+    }
+    return PyFloat_AS_DOUBLE(result.ptr());
+}
+
 bool plain_number(py::handle value) { return PyFloat_Check(value.ptr()) || PyLong_Check(value.ptr()); }
 
 // The plan's starting numbers, each from one host operation on an argument.
@@ -36,13 +47,7 @@ public:
     template <class Compute>
     Operand operator()(Compute &&compute) {
         try {
-            py::object result = compute();
-            if (!PyFloat_Check(result.ptr())) {
-                PyErr_Format(PyExc_TypeError, "make_table computes with int and float numbers, not '%.200s'",
-                             Py_TYPE(result.ptr())->tp_name);
-                throw py::error_already_set();
-            }
-            return Operand{PyFloat_AS_DOUBLE(result.ptr()), -1};
+            return Operand{plan_float(compute()), -1};
         } catch (py::error_already_set &failure) {
             failures.push_back(failure);
             return Operand{0.0, static_cast<int>(failures.size()) - 1};
@@ -76,7 +81,7 @@ BuiltPlan build_fixed(FixedKind kind, const TierCall &call) {
     inputs.share_12 = host([&] { return money / py::int_(12); });
     inputs.share_24 = host([&] { return money / py::int_(24); });
 
-    BuiltPlan plan{fixed_plan(kind, inputs), py::list()};
+    BuiltPlan plan{fixed_plan(kind, inputs, ModuleRounding()), py::list()};
     if (plan.outcome.failure)
         raise_step_failure(plan.outcome.failure, host.failures);
     for (const TierRow &row : plan.outcome.rows)
@@ -210,7 +215,7 @@ BuiltPlan build_even(const TierCall &call) {
     BuiltPlan plan{PlanOutcome{}, py::list()};
     py::list rows;
     ZelStores stores(rows);
-    plan.outcome = even_plan(kind.params, inputs, stores);
+    plan.outcome = even_plan(kind.params, inputs, stores, ModuleRounding());
     if (plan.outcome.failure)
         raise_step_failure(plan.outcome.failure, host.failures);
     plan.rows = rows;
@@ -227,7 +232,7 @@ BuiltPlan build_even(const TierCall &call) {
 py::object make_table(py::object parent, py::object anum, py::object code, py::object total_input, py::object t1_avg,
                       py::object now_qty, py::object now_price, py::object kind) {
     // A price that cannot be rounded stays as the host passed it.
-    attempt([&] { now_price = zel_round(now_price, py::int_(2)); });
+    attempt([&] { now_price = global("zel_round")(now_price, py::int_(2)); });
     TierCall call{parent, anum, code, total_input, t1_avg, now_qty, now_price, kind};
 
     if (!equal(code, py::str("LETMEKNOW"))) {
@@ -243,6 +248,20 @@ py::object make_table(py::object parent, py::object anum, py::object code, py::o
 }
 
 } // namespace
+
+Stepped<double> ModuleRounding::operator()(double v, std::size_t places) const {
+    py::object function = global("zel_round");
+    if (is_module_zel_round(function))
+        return TierRounding::operator()(v, places);
+    return {plan_float(function(py::float_(v), py::int_(places))), {}};
+}
+
+Stepped<double> ModuleRounding::whole(std::int64_t v) const {
+    py::object function = global("zel_round");
+    if (is_module_zel_round(function))
+        return TierRounding::whole(v);
+    return {plan_float(function(py::int_(v), py::int_(0))), {}};
+}
 
 py::object checked(PyObject *result) {
     if (result == nullptr)
@@ -269,7 +288,7 @@ py::list row_object(const TierRow &row) {
 void raise_step_failure(const Failure &failure, const std::vector<py::error_already_set> &operands) {
     switch (failure.kind) {
     case StepFailure::negative:
-        error("Negative Number is not available");
+        raise_through_error("Negative Number is not available");
     case StepFailure::zero_division:
         checked(PyNumber_TrueDivide(py::float_(1.0).ptr(), py::float_(0.0).ptr()));
         break;

@@ -17,6 +17,15 @@ struct BuiltPlan {
     py::list rows;       // t_list: the row objects themselves
 };
 
+// The plans' zel_round: the module's attribute at each use. While it is the
+// module's own function the rounding stays native; a replacement gets every
+// number the plan rounds and must give back a float.
+class ModuleRounding final : public TierRounding {
+public:
+    Stepped<double> operator()(double v, std::size_t places) const override;
+    Stepped<double> whole(std::int64_t v) const override;
+};
+
 // The result of a C API call that returns a new reference, or its exception.
 py::object checked(PyObject *result);
 
