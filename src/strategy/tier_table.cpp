@@ -188,18 +188,24 @@ private:
     py::list &rows_;
 };
 
-// t1_avg as the even plan first computes with it: converted to float, or for
-// another kind of value the plan's first operation on it, so that the host's
-// own failure comes out.
+// t1_avg as the even plan computes with it: converted to float. Another kind
+// of value meets the plan's first operation on it through the host, so that
+// the host's own failure comes out; once that succeeds, it goes on as its
+// float(), as a Fraction does in arithmetic with floats.
 Operand even_first_price(HostOperands &host, const TierCall &call, const EvenParams &params, const Operand &share) {
     const py::object &price = call.t1_avg;
     if (plain_number(price))
         return host([&] { return mixed_float(price); });
+    Operand first;
     if (params.count >= 2)
-        return host([&] { return price * py::float_(100 - params.step); });
-    if (params.count == 1 && share.failure < 0)
-        return host([&] { return py::float_(share.value) / price; });
-    return Operand{};
+        first = host([&] { return price * py::float_(100 - params.step); });
+    else if (params.count == 1 && share.failure < 0)
+        first = host([&] { return py::float_(share.value) / price; });
+    else
+        return Operand{};
+    if (first.failure >= 0)
+        return first;
+    return host([&] { return checked(PyNumber_Float(price.ptr())); });
 }
 
 BuiltPlan build_even(const TierCall &call) {
