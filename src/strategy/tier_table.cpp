@@ -81,7 +81,7 @@ BuiltPlan build_fixed(FixedKind kind, const TierCall &call) {
     inputs.share_12 = host([&] { return money / py::int_(12); });
     inputs.share_24 = host([&] { return money / py::int_(24); });
 
-    BuiltPlan plan{fixed_plan(kind, inputs, ModuleRounding()), py::list()};
+    BuiltPlan plan{fixed_plan(kind, inputs, ModuleRounding(call.t1_avg)), py::list()};
     if (plan.outcome.failure)
         raise_step_failure(plan.outcome.failure, host.failures);
     for (const TierRow &row : plan.outcome.rows)
@@ -255,18 +255,28 @@ py::object make_table(py::object parent, py::object anum, py::object code, py::o
 
 } // namespace
 
-Stepped<double> ModuleRounding::operator()(double v, std::size_t places) const {
+py::object ModuleRounding::replacement() {
     py::object function = global("zel_round");
-    if (is_module_zel_round(function))
-        return TierRounding::operator()(v, places);
-    return {plan_float(function(py::float_(v), py::int_(places))), {}};
+    return is_module_zel_round(function) ? py::object() : function;
+}
+
+Stepped<double> ModuleRounding::through(const py::object &function, py::handle value, std::size_t places) {
+    return {plan_float(function(value, py::int_(places))), {}};
+}
+
+Stepped<double> ModuleRounding::operator()(double v, std::size_t places) const {
+    py::object other = replacement();
+    return other ? through(other, py::float_(v), places) : TierRounding::operator()(v, places);
 }
 
 Stepped<double> ModuleRounding::whole(std::int64_t v) const {
-    py::object function = global("zel_round");
-    if (is_module_zel_round(function))
-        return TierRounding::whole(v);
-    return {plan_float(function(py::int_(v), py::int_(0))), {}};
+    py::object other = replacement();
+    return other ? through(other, py::int_(v), 0) : TierRounding::whole(v);
+}
+
+Stepped<double> ModuleRounding::first_price(double v, std::size_t places) const {
+    py::object other = replacement();
+    return other ? through(other, first_price_, places) : TierRounding::first_price(v, places);
 }
 
 py::object checked(PyObject *result) {

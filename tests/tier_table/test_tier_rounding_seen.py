@@ -100,3 +100,16 @@ def test_negative_numbers_are_reported_through_the_module_error(planner, error_t
     assert error_texts == ["Negative Number is not available"]
     assert log_lines[-1] == "Negative Number is not available"
     assert planner.events == []
+
+
+def test_fixed_plan_rounds_each_row_as_it_is_built(planner, rounding_calls):
+    planner.make_table(5000, 100, 0, 100.0, "7 Tier", code="LETMEKNOW")
+    prices = [(100 * 95 / 100, "float", 2), (95.0 * 95 / 100, "float", 2), (90.25 * 93 / 100, "float", 2),
+              (83.93 * 93 / 100, "float", 2), (78.05 * 85 / 100, "float", 2), (66.34 * 80 / 100, "float", 2)]
+    assert rounding_calls[1:7] == prices
+    # each row's sell price, then its sell quantity; tier 2 sells at t1_avg as passed
+    assert rounding_calls[14:] == [
+        (106.0, "float", 2), (8, "int", 0),
+        (100, "int", 2), (9, "int", 0),
+        (9, "int", 0), (10, "int", 0), (11, "int", 0), (17, "int", 0), (25, "int", 0),
+    ]

@@ -146,7 +146,7 @@ Stepped<double> fixed_sell(const FixedShape &shape, const FixedInputs &inputs, c
         return raw.failure ? raw : rounded(raw.value, 2);
     }
     case SellRule::first:
-        return rounded(prices[0], 2);
+        return rounded.first_price(prices[0], 2);
     case SellRule::raised_own:
         return rounded(prices[k] * tier.sell_factor / 100, 2);
     case SellRule::price_of:

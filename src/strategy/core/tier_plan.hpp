@@ -73,6 +73,8 @@ public:
     virtual Stepped<double> operator()(double v, std::size_t places) const;
     // zel_round(v, 0) of a whole number: the fixed plans' sell quantities.
     virtual Stepped<double> whole(std::int64_t v) const;
+    // zel_round(t1_avg, places) of the tier-1 price as passed, here `v` as a float.
+    virtual Stepped<double> first_price(double v, std::size_t places) const { return (*this)(v, places); }
 };
 
 // ---- the fixed plans ------------------------------------------------------
