@@ -65,7 +65,8 @@ void rebase_first_tier(const TierCall &call, const BuiltPlan &plan, const DayOrd
     screen.attr("ids").attr("orvane_unit_price").attr("text") = str(sell_target);
     call.parent.attr("orv_save")();
 
-    Stepped<std::int64_t> new_qty = rebased_first_quantity(plan.outcome.first_share, first.sell_target, ModuleRounding());
+    Stepped<std::int64_t> new_qty =
+        rebased_first_quantity(plan.outcome.first_share, first.sell_target, ModuleRounding());
     if (new_qty.failure)
         raise_step_failure(new_qty.failure, {});
     py::int_ delta_qty(first.cum - new_qty.value);

@@ -10,7 +10,6 @@ namespace {
 
 Failure failed(StepFailure kind) { return Failure{kind, -1}; }
 
-
 // int() of a float, for share counts.
 Stepped<std::int64_t> whole_of(double v) {
     if (std::isnan(v))
@@ -189,7 +188,8 @@ PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs, const TierRoun
     prices[0] = first.value;
     for (std::size_t k = 0; k < shape.count; ++k) {
         Stepped<double> ratio = divided(shares[k], prices[k]);
-        Stepped<std::int64_t> qty = ratio.failure ? Stepped<std::int64_t>{0, ratio.failure} : whole_rounded(ratio.value, rounded);
+        Stepped<std::int64_t> qty =
+            ratio.failure ? Stepped<std::int64_t>{0, ratio.failure} : whole_rounded(ratio.value, rounded);
         if ((outcome.failure = qty.failure))
             return outcome;
         quantities[k] = qty.value;
@@ -208,7 +208,8 @@ PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs, const TierRoun
             return outcome;
         // Every sell quantity goes through zel_round: a float on the way, so
         // a pooled sum is whole only as far as a double holds it.
-        Stepped<std::int64_t> lot = k >= shape.pooled_from ? sum(pool, quantities[k]) : Stepped<std::int64_t>{quantities[k], {}};
+        Stepped<std::int64_t> lot =
+            k >= shape.pooled_from ? sum(pool, quantities[k]) : Stepped<std::int64_t>{quantities[k], {}};
         if ((outcome.failure = lot.failure))
             return outcome;
         if (k >= shape.pooled_from)

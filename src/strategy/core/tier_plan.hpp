@@ -93,7 +93,7 @@ struct FixedInputs {
 // The whole-number factor of the tier-2 price: 95 or 98.
 int fixed_second_factor(FixedKind kind);
 
-PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs, const TierRounding &round);
+PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs, const TierRounding &rounded);
 
 // ---- the even plans -------------------------------------------------------
 
@@ -124,14 +124,15 @@ public:
     virtual void row(const TierRow &row) = 0;
 };
 
-PlanOutcome even_plan(const EvenParams &params, const EvenInputs &inputs, EvenPlanSink &sink, const TierRounding &round);
+PlanOutcome even_plan(const EvenParams &params, const EvenInputs &inputs, EvenPlanSink &sink,
+                      const TierRounding &rounded);
 
 // ---- the closing steps ----------------------------------------------------
 
 // The price between the row's sell side (at or above) and its buy side.
-Stepped<double> sell_threshold(const TierRow &row, const TierRounding &round);
+Stepped<double> sell_threshold(const TierRow &row, const TierRounding &rounded);
 
 // The tier-1 quantity when tier 1 is bought at its sell price instead.
-Stepped<std::int64_t> rebased_first_quantity(double first_share, double sell_target, const TierRounding &round);
+Stepped<std::int64_t> rebased_first_quantity(double first_share, double sell_target, const TierRounding &rounded);
 
 } // namespace tavro::strategy
