@@ -216,6 +216,7 @@ class Desktop:
         self.clipboard = Clipboard()
         self.journal = Journal()
         self.clock = Clock()
+        self.post_lag = POST_LAG
 
     def _new_handle(self, window):
         handle = next(self._handles)
@@ -305,11 +306,42 @@ class Desktop:
         window.on_show(command)
 
     def post_message(self, handle, msg, wparam, lparam):
+        """Queues the message: the target's process handles it `post_lag`
+        seconds of virtual time later, never inside the call, and in the
+        order posted. A window gone by then drops it. Raises OSError for a
+        handle that is no live window."""
         self.journal.append(("post", handle, msg, wparam, lparam))
         window = self.window(handle)
         if window is None:
             raise OSError("Invalid window handle")
-        window.on_message(msg, wparam, lparam)
+        self.clock.later(self.post_lag, lambda: window.alive and self.deliver(window, msg, wparam, lparam))
+
+    def send_message(self, handle, msg, wparam, lparam):
+        """Returns once the target has handled the message, with its result."""
+        self.journal.append(("send", handle, msg, wparam, lparam))
+        window = self.window(handle)
+        if window is None:
+            raise OSError("Invalid window handle")
+        return self.deliver(window, msg, wparam, lparam)
+
+    @staticmethod
+    def deliver(window, msg, wparam, lparam):
+        """Messages that every window handles the same way reach their `on_*`
+        method; the others go to `on_message`."""
+        if msg == WM_SETTEXT:
+            window.on_set_text(lparam)
+            return 1
+        if msg == WM_CLOSE:
+            window.on_close()
+            return 0
+        if msg == BM_CLICK:
+            window.on_click()
+            return 0
+        if msg == BM_SETCHECK:
+            window.on_check(wparam)
+            return 0
+        result = window.on_message(msg, wparam, lparam)
+        return 0 if result is None else result
 
     def move_cursor(self, x, y):
         self.journal.append(("cursor", x, y))
@@ -337,6 +369,13 @@ def _inside(rect, x, y):
     left, top, right, bottom = rect
     return left <= x < right and top <= y < bottom
 
+
+# How long a posted message waits in the target's queue, in seconds of virtual
+# time: the target's process is busy with its own work for a moment.
+POST_LAG = 0.005
+
+# Messages that every window handles alike, as Windows numbers them.
+WM_SETTEXT, WM_CLOSE, BM_SETCHECK, BM_CLICK = 0x000C, 0x0010, 0x00F1, 0x00F5
 
 # ShowWindow commands, as Windows numbers them.
 SW_HIDE, SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOW, SW_MINIMIZE, SW_RESTORE = 0, 1, 2, 5, 6, 9

@@ -113,6 +113,7 @@ def test_account_without_holdings_copies_the_title_row(desktop, right_click):
 def test_grid_shows_the_holdings_of_the_selected_account(desktop, hts, balance, right_click):
     hts.account_holdings["55120002"] = [Holding("SQQQ", "프로셰어즈 울트라숏 QQQ", 10.0, 3, 9.5)]
     desktop.post_message(balance.account_box.handle, WM_KEYDOWN, VK_DOWN, 0)
+    desktop.clock.advance(desktop.post_lag)
     tick_usd(balance)
     open_menu(balance, right_click)
     desktop.press("Z")
@@ -209,6 +210,7 @@ def test_hts_holds_the_clipboard_for_a_while_after_copying(desktop, settings, ba
 def post_arrow(desktop, box, key):
     desktop.post_message(box.handle, WM_KEYDOWN, key, 0)
     desktop.post_message(box.handle, WM_KEYUP, key, 0)
+    desktop.clock.advance(desktop.post_lag)
 
 
 @pytest.mark.parametrize("wrap, start, keys, shown", [
