@@ -62,6 +62,9 @@ void fill_in_form(py::handle miniwin, const OrderSide &side, const OrderRequest 
             error("입력 딜레이, 재시도해주세요.");
         if (!equal(text_of(miniwin, fields.symbol), request.code)) {
             control(miniwin, fields.symbol).attr("set_text")(request.code);
+            // Keys go to the control holding the keyboard focus, which an
+            // earlier attempt's click left on the order-type box.
+            control(miniwin, fields.symbol).attr("set_keyboard_focus")();
             control(miniwin, fields.symbol).attr("type_keys")("{ENTER}");
         }
         if (!equal(text_of(miniwin, fields.order_type), request.loc)) {

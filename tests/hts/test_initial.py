@@ -58,7 +58,10 @@ def escapes(desktop):
 
 
 def shows(desktop, window):
-    return [command for handle, command in desktop.journal.of("show") if handle == window.handle]
+    """The module's own ShowWindow commands on the window (the automation
+    layer's set_focus shows a window with SW_SHOW before activating it)."""
+    return [command for handle, command in desktop.journal.of("show")
+            if handle == window.handle and command != win32con.SW_SHOW]
 
 
 def raised(call):
@@ -180,7 +183,7 @@ def focus_retry_lines(failed_retries):
 
 
 @pytest.mark.parametrize("refusals", [1, 2, 3, 7, 8, 9])
-def test_a_focus_refused_until_a_retry_goes_on_to_the_sweep(tavro, hts, desktop, log_lines, refusals):
+def test_a_focus_refused_until_a_retry_goes_on_to_the_sweep(tavro, hts, desktop, host_in_front, log_lines, refusals):
     hts.refuse_focus(refusals)
     failed_retries = refusals - 1
     assert tavro.initial() == "OK"
@@ -191,13 +194,14 @@ def test_a_focus_refused_until_a_retry_goes_on_to_the_sweep(tavro, hts, desktop,
 
 
 @pytest.mark.parametrize("refusals", [10, None])
-def test_a_focus_refused_ten_times_gives_up(tavro, hts, desktop, log_lines, unlocked, refusals):
+def test_a_focus_refused_ten_times_gives_up(tavro, hts, desktop, host_in_front, log_lines, unlocked, refusals):
     hts.refuse_focus(refusals)
     assert raised(tavro.initial) == FOCUS_DELAY
     assert log_lines == ["포커스 재시도"] + focus_retry_lines(9) + [FOCUS_DELAY]
     assert len(desktop.journal.of("focus")) == 10
     # Each failed retry: Escape from the seventh on, then minimise and restore.
-    steps = [("esc",) if entry[0] == "key" else entry[2] for entry in desktop.journal if entry[0] in ("key", "show")]
+    steps = [("esc",) if entry[0] == "key" else entry[2] for entry in desktop.journal
+             if entry[0] == "key" or entry[0] == "show" and entry[2] != win32con.SW_SHOW]
     expected = []
     for index in range(9):
         expected += [("esc",)] * (index > 5) + [win32con.SW_SHOWMINIMIZED, win32con.SW_RESTORE]
@@ -215,7 +219,7 @@ def test_a_failing_restore_is_reported_without_a_log_line(tavro, hts, desktop, l
     assert tavro.lock is True
 
 
-def test_a_restore_failing_inside_the_focus_retries_passes_through(tavro, hts, desktop, log_lines):
+def test_a_restore_failing_inside_the_focus_retries_passes_through(tavro, hts, desktop, host_in_front, log_lines):
     hts.refuse_focus(2)
     hts.fail_restore()
     with pytest.raises(OSError, match="ShowWindow failed"):
@@ -409,14 +413,26 @@ class VanishingControl(Window):
         self._title = text
 
 
-@pytest.mark.parametrize("first_text, kind", [("확인", 2), ("공지사항이 도착했습니다.", 3)])
-def test_a_popup_vanishing_between_its_test_and_its_handling_leaves_the_main_window(
-        tavro, hts, desktop, log_lines, fixed_clock, first_text, kind):
+def test_a_popup_vanishing_before_its_close_leaves_the_sweep_going(tavro, hts, desktop, log_lines, fixed_clock):
+    # Closing a window that is gone already posts to a dead handle and finds
+    # it closed, as the real automation layer does; the next pass meets the
+    # main window.
     popup = open_popup(hts, DIALOG_CLASS, window_type=Notice)
-    popup.add("Static", first_text, window_type=VanishingControl)
-    assert raised(tavro.initial) == CHECK_RUNNING
-    assert log_lines == ["Pop-up 차단: Type %d" % kind, CHECK_RUNNING]
-    assert not popup.alive
-    assert hts.main.alive and hts.running
+    popup.add("Static", "공지사항이 도착했습니다.", window_type=VanishingControl)
+    assert tavro.initial() == "OK"
+    assert log_lines == ["Pop-up 차단: Type 3"]
+    assert not popup.alive and hts.main.alive and hts.running
+
+
+def test_a_popup_vanishing_before_its_button_is_focused_is_a_failure_of_the_sweep(tavro, hts, desktop, log_lines,
+                                                                                 fixed_clock):
+    # Focusing the vanished "확인" fails with the Windows error: the general
+    # failure path, with the state of the main window now in front.
+    popup = open_popup(hts, DIALOG_CLASS, window_type=Notice)
+    popup.add("Static", "확인", window_type=VanishingControl)
+    assert tavro.initial() == CHECK_STATE
+    assert log_lines[:3] == ["Pop-up 차단: Type 2", "HTS 상태 오류 Log",
+                             '윈도우의 이름은 "영웅문Global", %d개의 구성요소가 있음' % len(list(hts.main.descendants()))]
+    assert not popup.alive and hts.main.alive
     assert desktop.journal.of("close") == []
     assert [key for _, key in desktop.journal.of("key")] == []

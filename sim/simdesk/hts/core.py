@@ -109,6 +109,11 @@ class Screen(Window):
     def build(self):
         """Creates the screen's controls."""
 
+    def focus_target(self):
+        """The control that takes the keyboard focus when the screen opens
+        or comes forward."""
+        return self
+
     def on_key(self, key):
         if key == "ESCAPE":
             self.on_close()

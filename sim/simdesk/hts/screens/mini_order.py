@@ -167,9 +167,19 @@ class MiniOrderScreen(Screen):
         self.select_tab(TAB_TEXTS.index(self.settings.initial_tab))
 
     def select_tab(self, index):
+        """Shows the tab's panel and, as the HTS does, puts the keyboard
+        focus in the tab's first field."""
         self.tab.selected = index
         for shown, panel in enumerate(self.panels):
             panel.visible = shown == index
+        self.desktop.focus = self.focus_target()
+
+    def focus_target(self):
+        """The shown tab's first field: the symbol field of an order tab, the
+        order-number field of the correction/cancel tab."""
+        sides = {TAB_TEXTS.index(text): side for text, side in (("매수", "buy"), ("매도", "sell"))}
+        side = sides.get(self.tab.selected)
+        return self.forms[side].symbol if side else self.desk.field
 
     def _panel(self):
         left, top, right, bottom = self.rect
@@ -252,7 +262,7 @@ class MiniOrderScreen(Screen):
         self.desk.field = named["order_number"]
         panel.add("Button", "정정(F7)", rect=self._cell(panel))
         if self.settings.has_unfilled_button:
-            panel.add("Button", "미", window_type=DeskButton, press=self.desk.press_unfilled, rect=self._cell(panel))
+            panel.add("Button", "미", window_type=DeskButton, press=lambda: self.desk.press_unfilled(), rect=self._cell(panel))
         panel.add("Button", "취소(F8)", window_type=DeskButton, press=self.desk.press_cancel, rect=self._cell(panel))
         return panel
 

@@ -161,7 +161,7 @@ class OpenOrderList(Popup):
         super().__init__(desktop, cls, title, hts=hts, **options)
         self.desk = desk
         self.add("Static", "주문번호  종목  구분  주문수량  주문단가")
-        self.grid = self.add("AfxWnd110", rect=self.rect)
+        self.grid = self.add("AfxWnd110", window_type=OrderGrid, rect=self.rect)
         self.show_rows()
 
     def show_rows(self):
@@ -174,3 +174,10 @@ class OpenOrderList(Popup):
 
     def on_click_input(self):
         self.desk.click_list()
+
+
+class OrderGrid(Window):
+    """The list's grid: a click into it is the list's."""
+
+    def on_click_input(self):
+        self.parent.on_click_input()
