@@ -3,7 +3,6 @@
 // order mode. Nothing is answered before every value has matched.
 #include "hts/hts.hpp"
 #include "hts/order_entry.hpp"
-#include "hts/popup_guards.hpp"
 
 namespace tavro::hts {
 
@@ -100,7 +99,7 @@ ConfirmedOrder answer_when_in_front(const OrderSide &side, const OrderRequest &r
             answer_dialog(windows, side, Focus::dialog);
             return order;
         }
-        order_window_focus();
+        global("order_window_focus")();
     }
 }
 
@@ -109,7 +108,7 @@ ConfirmedOrder answer_when_in_front(const OrderSide &side, const OrderRequest &r
 void answer_again_while_in_front(const OrderSide &side, const OrderRequest &request,
                                  const OrderWindows &windows) {
     for (const char *retry : {side.first_retry, side.second_retry}) {
-        order_window_focus();
+        global("order_window_focus")();
         if (!dialog_in_front(windows, side))
             return;
         info(retry);
@@ -124,7 +123,7 @@ void confirm_order(const OrderSide &side, const OrderRequest &request, const Ord
     press_order_button(windows.miniwin, side);
     ConfirmedOrder order = answer_when_in_front(side, request, windows);
     answer_again_while_in_front(side, request, windows);
-    show_unexpected_popup_text();
+    global("show_unexpected_popup_text")();
     const char *result = in_test_mode() ? side.result_in_test_mode : side.result_in_real_mode;
     info(join({request.code, py::str(result), order.order_type, py::str(" "), order.quantity, py::str(" "),
                order.price}));

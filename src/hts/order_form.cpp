@@ -2,7 +2,6 @@
 // selected, its form filled in and read back until it shows the request.
 #include "hts/hts.hpp"
 #include "hts/order_entry.hpp"
-#include "hts/popup_guards.hpp"
 
 #include <array>
 
@@ -93,7 +92,7 @@ OrderWindows enter_order_form(const OrderSide &side, const OrderRequest &request
     OrderWindows windows{catch_, front_window(catch_), mini_order_window(catch_)};
     select_tab(windows.miniwin, side.tab->text, side.tab->failure);
     fill_in_form(windows.miniwin, side, request);
-    show_unexpected_popup_text();
+    global("show_unexpected_popup_text")();
     return windows;
 }
 

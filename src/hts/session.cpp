@@ -5,7 +5,6 @@
 #include "hts/hts.hpp"
 #include "hts/ready.hpp"
 #include "module/bindings.hpp"
-#include "module/clock.hpp"
 
 namespace tavro {
 
@@ -178,7 +177,7 @@ py::object initial() {
         PyErr_Clear();
     }
     if (window_vanished)
-        error(join({py::str("HTS 실행을 확인해주세요.\n\n"), time_is()[3]}));
+        error(join({py::str("HTS 실행을 확인해주세요.\n\n"), global("time_is")()[py::int_(3)]}));
     log_front_window_state(top_window);
     return py::str("HTS 상태를 확인해주세요. 자세한 내용은 Log 기록에 남아 있습니다.");
 }

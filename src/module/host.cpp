@@ -30,17 +30,13 @@ bool has_global(const char *name) { return py::hasattr(module(), name); }
 
 void set_global(const char *name, py::handle value) { module().attr(name) = value; }
 
-void info(py::handle text) {
-    global("log").attr("info")(text);
-    // The host's own print: under pythonw sys.stdout is None and print writes
-    // nothing, where pybind11's print would raise.
-    py::module_::import("builtins").attr("print")(text);
-}
+void info(py::handle text) { global("info")(text); }
 
 void info(const std::string &utf8) { info(py::str(utf8)); }
 
-void error(py::handle text) {
-    global("log").attr("info")(text);
+namespace {
+
+[[noreturn]] void raise_exception(py::handle text) {
     // Exception(text) is built here: given `text` itself, PyErr_SetObject would
     // spread a tuple over several arguments, make None no argument at all and
     // raise an exception instance as itself.
@@ -49,7 +45,26 @@ void error(py::handle text) {
     throw py::error_already_set();
 }
 
+} // namespace
+
+void error(py::handle text) {
+    global("error")(text);
+    raise_exception(text);
+}
+
 void error(const std::string &utf8) { error(py::str(utf8)); }
+
+void log_info(py::handle text) {
+    global("log").attr("info")(text);
+    // The host's own print: under pythonw sys.stdout is None and print writes
+    // nothing, where pybind11's print would raise.
+    py::module_::import("builtins").attr("print")(text);
+}
+
+void log_error(py::handle text) {
+    global("log").attr("info")(text);
+    raise_exception(text);
+}
 
 void sleep(double seconds) { global("sleep")(seconds); }
 

@@ -24,13 +24,19 @@ py::object global(const char *name);
 bool has_global(const char *name);
 void set_global(const char *name, py::handle value);
 
-// One record through the logger `log`, then the host's print.
+// The module's `info` and `error`, looked up at each call as Python code
+// would, so that a host or a test that replaces one is seen everywhere.
+// `error` raises the base Exception with the text even when a replacement
+// returns: the module never goes on past a failure it reports.
 void info(py::handle text);
 void info(const std::string &utf8);
-
-// One record through `log`, then raises the base Exception with that text.
 [[noreturn]] void error(py::handle text);
 [[noreturn]] void error(const std::string &utf8);
+
+// What the module's own `info` and `error` do: one record through the logger
+// `log`, then the host's print; or one record, then the base Exception.
+void log_info(py::handle text);
+[[noreturn]] void log_error(py::handle text);
 
 // The module pauses only through its `sleep` attribute, so that a host (or a
 // test) can replace the clock.

@@ -4,8 +4,8 @@
 namespace tavro {
 
 void bind_reporting(py::module_ &module) {
-    module.def("info", [](py::object text) { info(text); }, py::arg("text"));
-    module.def("error", [](py::object text) { error(text); }, py::arg("text"));
+    module.def("info", [](py::object text) { log_info(text); }, py::arg("text"));
+    module.def("error", [](py::object text) { log_error(text); }, py::arg("text"));
 }
 
 } // namespace tavro
