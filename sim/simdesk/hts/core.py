@@ -149,6 +149,37 @@ class AccountBox(Window):
         pass  # the HTS selects accounts from its list only
 
 
+class CheckBox(Window):
+    """An HTS check box. `check_state` is what the box shows (what
+    BM_GETCHECK reads), `state` what the HTS works with. A click toggles
+    both; a state set without a click (BM_SETCHECK) reaches the HTS only
+    while its `sees_set_check` switch is on, as an HTS that reads its boxes
+    when it needs them does; off, the HTS goes by the clicks it saw. A
+    `stuck` box keeps its state whatever it is told."""
+
+    def __init__(self, desktop, cls, title="", stuck=False, **options):
+        super().__init__(desktop, cls, title, **options)
+        self.stuck = stuck
+        self.state = self.check_state
+
+    def _hts(self):
+        window = self.parent
+        while not hasattr(window, "hts"):
+            window = window.parent
+        return window.hts
+
+    def on_check(self, state):
+        if self.stuck:
+            return
+        self.check_state = state
+        if self._hts().sees_set_check:
+            self.state = state
+
+    def on_click(self):
+        if not self.stuck:
+            self.check_state = self.state = 0 if self.check_state else 1
+
+
 class PushButton(Window):
     """A button of an HTS window: Enter typed into it clicks it, as on a
     focused Windows button."""

@@ -72,6 +72,7 @@ class HTS:
         self.accounts = list(accounts)
         self.selected_account = selected_account
         self.accounts_wrap = False
+        self.sees_set_check = True  # the HTS reads a box's state when it needs it, clicked or not
         self.holdings = default_holdings() if holdings is None else list(holdings)
         self.account_holdings = {}
         self.book = OrderBook()

@@ -55,11 +55,10 @@ import re
 from collections import namedtuple
 
 from ...desktop import TabControl, Window
-from ..core import AccountBox, Screen, screen
+from ..core import AccountBox, CheckBox, Screen, screen
 from .open_orders import CancelDesk, DeskButton, OrderNumberField
 from .order_dialogs import (PRICE_WARNINGS, Ticket, open_notice, open_order_confirmation, open_popup_kind,
                             open_price_warning)
-from .unfilled import CheckBox
 
 TAB_TEXTS = ("매수", "매도", "정정/취소")
 PANEL_CLASS = "AfxWnd110"
@@ -377,9 +376,9 @@ class OrderForm:
         if self.currency is not None:
             currency = self.stock.currency
             self.screen.later(self.screen.settings.currency_delay, lambda: self.show_currency(currency))
-        if self.auto_price is not None and self.auto_price.check_state:
+        if self.auto_price is not None and self.auto_price.state:
             self.price.title = "{:,.2f}".format(self.stock.price)
-        if self.sell_auto_all is not None and self.sell_auto_all.check_state:
+        if self.sell_auto_all is not None and self.sell_auto_all.state:
             held = [holding.qty for holding in hts.holdings_of(self.screen.account()) if holding.code == code]
             self.quantity.title = "{:,}".format(sum(held))
 
@@ -501,7 +500,7 @@ class NumberField(FormField):
     auto_box = None  # the automatic box that, ticked, makes the HTS fill the field
 
     def on_set_text(self, text):
-        if self.auto_box is not None and self.auto_box.check_state:
+        if self.auto_box is not None and self.auto_box.state:
             return
         if not self.drops_write():
             self.title = with_commas(text)
