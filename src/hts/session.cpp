@@ -130,6 +130,16 @@ bool sweep_popups(py::handle top_window) {
     return false;
 }
 
+// A control's printable description for the state log. A password box is
+// described without its text, whatever the automation layer would show.
+py::str control_description(py::handle control) {
+    constexpr long password_style = 0x20; // ES_PASSWORD
+    if (equal(control.attr("class_name")(), py::str("Edit")) &&
+        truthy(control.attr("has_style")(password_style)))
+        return join({control.attr("class_name")(), py::str(" - '********'")});
+    return str(control);
+}
+
 // What stands in front when the sweep fails, for the log; a failure while
 // reading it ends the report there.
 void log_front_window_state(py::handle top_window) {
@@ -139,7 +149,7 @@ void log_front_window_state(py::handle top_window) {
         py::object count = top_window.attr("control_count")();
         info(join({py::str("윈도우의 이름은 \""), title, py::str("\", "), count, py::str("개의 구성요소가 있음")}));
         for (py::handle i : py::module_::import("builtins").attr("range")(count))
-            info(str(top_window.attr("children")()[i]));
+            info(control_description(top_window.attr("children")()[i]));
     });
 }
 

@@ -387,6 +387,24 @@ def test_a_failure_while_the_state_is_logged_ends_the_log_there(tavro, hts, desk
     assert len(log_lines) == 3 and "체결 1건" in log_lines[2]
 
 
+@pytest.mark.parametrize("leaky_platform", [False, True])
+def test_the_state_log_never_holds_a_password_fields_text(tavro, hts, desktop, log_lines, monkeypatch, leaky_platform):
+    from pywinauto.controls.hwndwrapper import HwndWrapper
+
+    if leaky_platform:  # an automation layer that reads the box as any other
+        monkeypatch.setattr(HwndWrapper, "window_text", lambda wrapper: wrapper._window.title)
+    window = open_popup(hts, DIALOG_CLASS, "인증서 암호", window_type=StuckWindow)
+    window.add("Static", "암호를 입력하십시오.")
+    secret = window.add("Edit", "s3cr3t!")
+    secret.password = True
+    window.add("Edit", "공개")
+    assert tavro.initial() == CHECK_STATE
+    assert log_lines[1] == '윈도우의 이름은 "인증서 암호", 3개의 구성요소가 있음'
+    assert log_lines[3] == "Edit - '********'"
+    assert "암호를 입력하십시오." in log_lines[2] and "공개" in log_lines[4]
+    assert not any("s3cr3t" in line for line in log_lines)
+
+
 @pytest.mark.parametrize("seconds", [0.1, 0.5])
 def test_the_hts_closing_during_the_sweep_raises_with_the_time(tavro, hts, desktop, log_lines, fixed_clock,
                                                                unlocked, seconds):

@@ -46,7 +46,8 @@ def test_reading_a_control(front):
     rect = edit.rectangle()
     assert (rect.left, rect.top, rect.right, rect.bottom) == (120, 140, 220, 160)
     assert (rect.width(), rect.height(), tuple(rect.mid_point())) == (100, 20, (170, 150))
-    assert repr(edit) == str(edit) == "<EditWrapper - '10', Edit, %d>" % edit.handle
+    assert repr(edit) == "<win32_controls.EditWrapper - '10', Edit, %d>" % hash(edit.handle)
+    assert str(edit) == "win32_controls.EditWrapper - '10', Edit"
 
 
 def test_a_password_box_of_another_process_reads_empty(front):

@@ -47,10 +47,15 @@ class HwndWrapper:
         self._window = window
         self.handle = window.handle
 
-    def __repr__(self):
-        return "<%s - '%s', %s, %d>" % (type(self).__name__, self.window_text(), self.class_name(), self.handle)
+    def _type_name(self):
+        return "%s.%s" % (type(self).__module__.rsplit(".", 1)[-1], type(self).__name__)
 
-    __str__ = __repr__
+    def __repr__(self):
+        return "<%s - '%s', %s, %d>" % (self._type_name(), self.window_text(), self.friendly_class_name(),
+                                        hash(self))
+
+    def __str__(self):
+        return "%s - '%s', %s" % (self._type_name(), self.window_text(), self.friendly_class_name())
 
     def __eq__(self, other):
         return isinstance(other, HwndWrapper) and other.handle == self.handle
