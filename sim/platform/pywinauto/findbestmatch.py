@@ -16,6 +16,8 @@ import difflib
 import functools
 import re
 
+import simdesk
+
 find_best_control_match_cutoff = 0.6
 
 # a label this far or farther from a control names it no longer
@@ -121,62 +123,70 @@ def _clean_non_chars(text):
     return _NON_WORD.sub("", text)
 
 
-def _label_name(index, controls, labels):
+class _Seen:
+    """What naming reads of one control, read once."""
+
+    def __init__(self, control):
+        self.control = control
+        self.friendly = control.friendly_class_name()
+        self.text = control.window_text()
+        self.visible = control.is_visible()
+        rect = control.rectangle()
+        self.rect = (rect.left, rect.top, rect.right, rect.bottom)
+
+
+def _label_names(index, seen, labels):
     """The names the control at `index` takes from its labels: the shown
     Static just before it (when above or left of it) and the nearest label
-    up and left. `labels` are (label, its text, its rectangle)."""
+    up and left."""
     names = []
-    control = controls[index]
-    friendly = control.friendly_class_name()
+    own = seen[index]
+    left, top, right, bottom = own.rect
     if index:
-        before = controls[index - 1]
-        text = before.window_text()
-        if (before.friendly_class_name() == "Static" and before.is_visible() and text
-                and _above_or_left(control, before)):
-            names.append(text + friendly)
+        before = seen[index - 1]
+        if before.friendly == "Static" and before.visible and before.text and _above_or_left(own.rect, before.rect):
+            names.append(before.text + own.friendly)
     best, closest = "", _LABEL_DISTANCE_CUTOFF
-    own = control.rectangle()
-    for label, label_text, rect in labels:
-        if rect.left >= own.right or rect.top >= own.bottom:
+    for label in labels:
+        label_left, label_top, label_right, label_bottom = label.rect
+        if label_left >= right or label_top >= bottom:
             continue
-        distance = min(abs(rect.left - own.left) + abs(rect.bottom - own.top),
-                       abs(rect.right - own.left) + abs(rect.top - own.top))
+        distance = min(abs(label_left - left) + abs(label_bottom - top),
+                       abs(label_right - left) + abs(label_top - top))
         if distance < closest:
-            closest, best = distance, label_text + friendly
+            closest, best = distance, label.text + own.friendly
     names.append(best)
     return names
 
 
-def _above_or_left(control, other):
-    own, rect = control.rectangle(), other.rectangle()
-    if rect.left >= own.right or rect.top >= own.bottom:
+def _above_or_left(own, rect):
+    if rect[0] >= own[2] or rect[1] >= own[3]:
         return False
-    return not (rect.top >= own.top and rect.left >= own.left)
+    return not (rect[1] >= own[1] and rect[0] >= own[0])
 
 
-def control_names(index, controls, labels):
-    control = controls[index]
-    friendly = control.friendly_class_name()
-    names = [friendly]
-    text = control.window_text()
-    if text and control.has_title:
-        names += [text, text + friendly]
+def control_names(index, seen, labels):
+    own = seen[index]
+    control = own.control
+    names = [own.friendly]
+    if own.text and control.has_title:
+        names += [own.text, own.text + own.friendly]
     else:
         if control.has_title:
             try:
-                names += [friendly + item for item in control.texts()[1:]]
+                names += [own.friendly + item for item in control.texts()[1:]]
             except Exception:  # noqa: BLE001  (the layer skips items it cannot read)
                 pass
-        names += _label_name(index, controls, labels)
+        names += _label_names(index, seen, labels)
     return set(names) - {None, ""}
 
 
 def build_unique_dict(controls):
-    labels = [(c, c.window_text(), c.rectangle()) for c in controls
-              if c.can_be_label and c.is_visible() and c.window_text()]
+    seen = [_Seen(control) for control in controls]
+    labels = [one for one in seen if one.control.can_be_label and one.visible and one.text]
     names = UniqueDict()
     for index, control in enumerate(controls):
-        for name in sorted(control_names(index, controls, labels)):
+        for name in sorted(control_names(index, seen, labels)):
             names[name] = control
     return names
 
@@ -184,8 +194,31 @@ def build_unique_dict(controls):
 def find_best_control_matches(search_text, controls):
     """Every control whose name matches `search_text` best; MatchError when
     none reaches the cutoff."""
-    names = build_unique_dict(controls)
     search_text = str(search_text)
+    # The same controls, unchanged since, give the same answer: the lookups'
+    # retries and the module's repeated lookups need not match again.
+    desktop = simdesk.current()
+    if _matches.get("state") != (desktop, desktop.generation):
+        _matches.clear()
+        _matches["state"] = (desktop, desktop.generation)
+    key = (tuple(control.handle for control in controls), search_text)
+    if key not in _matches:
+        try:
+            _matches[key] = [control.handle for control in _find_best(search_text, controls)]
+        except MatchError as failure:
+            _matches[key] = failure
+    found = _matches[key]
+    if isinstance(found, MatchError):
+        raise found
+    by_handle = {control.handle: control for control in controls}
+    return [by_handle[handle] for handle in found]
+
+
+_matches = {}  # answers while the desktop stays as it is, and which desktop that is
+
+
+def _find_best(search_text, controls):
+    names = build_unique_dict(controls)
     best_ratio, best_texts = 0, []
     for clean in (False, True):
         for ignore_case in (False, True):
