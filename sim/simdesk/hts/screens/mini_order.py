@@ -341,7 +341,9 @@ class MiniOrderTabs(TabControl):
         self.screen = screen
 
     def on_select(self, index):
-        if self.tabs[index] not in self.screen.settings.refused_tabs:
+        """Selecting the tab shown already changes nothing, as a tab strip
+        tells its window of a change only."""
+        if index != self.selected and self.tabs[index] not in self.screen.settings.refused_tabs:
             self.screen.select_tab(index)
 
 
