@@ -182,10 +182,6 @@ class Window:
         """Return False to refuse the focus."""
         return True
 
-    def on_activate(self):
-        """A top-level window became the active one; applications move the
-        keyboard focus by their own rules here."""
-
     def takes_focus_on_click(self):
         """Whether a left button pressed on the control gives it the
         keyboard focus, as edit boxes, buttons and most controls do; static
@@ -353,7 +349,7 @@ class Desktop:
     def set_foreground(self, window):
         """SetForegroundWindow: activates the window's top-level window,
         whose focus goes back to the control it kept (to the window itself
-        when that one is gone), unless the application's own rules move it.
+        when that one is gone).
         Raises RuntimeError when the window refuses the activation."""
         top = window.top_level()
         if not window.alive or not top.on_focus():
@@ -366,7 +362,6 @@ class Desktop:
         kept = top.last_focus
         if kept is None or not kept.alive or kept.top_level() is not top:
             top.last_focus = top
-        top.on_activate()
 
     def focus_by_click(self, window):
         """A left button pressed on a control gives it the focus inside its

@@ -126,47 +126,6 @@ class WindowSpecification:
         except _RETRIED:
             return False
 
-    def wait(self, wait_for, timeout=None, retry_interval=None):
-        """Waits until every named state ("exists", "visible", "enabled",
-        "ready", "active") holds; raises timings.TimeoutError."""
-        checks = self._checks(wait_for)
-        timings.wait_until(*self._wait_times(timeout, retry_interval), lambda: self._holds(checks))
-        return self.wrapper_object()
-
-    def wait_not(self, wait_for_not, timeout=None, retry_interval=None):
-        checks = self._checks(wait_for_not)
-        timings.wait_until(*self._wait_times(timeout, retry_interval), lambda: self._holds(checks), value=False)
-
-    _STATES = {"exists": ("exists",), "visible": ("is_visible",), "enabled": ("is_enabled",),
-               "ready": ("is_visible", "is_enabled"), "active": ("is_active",)}
-
-    def _checks(self, wait_for):
-        names = []
-        for state in wait_for.split():
-            if state.lower() not in self._STATES:
-                raise SyntaxError("Unexpected criteria - %s" % state)
-            names += self._STATES[state.lower()]
-        return names
-
-    @staticmethod
-    def _wait_times(timeout, retry_interval):
-        return (Timings.window_find_timeout if timeout is None else timeout,
-                Timings.window_find_retry if retry_interval is None else retry_interval)
-
-    def _holds(self, checks):
-        for check in checks:
-            if check == "exists":
-                if not self.exists(0):
-                    return False
-                continue
-            try:
-                wrapper = self._resolve(self.criteria, 0)[-1]
-            except _RETRIED:
-                return False
-            if not getattr(wrapper, check)():
-                return False
-        return True
-
     def _resolve(self, criteria, timeout=None, retry_interval=None):
         timeout = Timings.window_find_timeout if timeout is None else timeout
         retry_interval = Timings.window_find_retry if retry_interval is None else retry_interval
