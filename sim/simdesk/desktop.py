@@ -70,11 +70,6 @@ class Clipboard:
         self.fail_write = set()  # likewise for writes
 
 
-# Window attributes that no lookup reads: setting them leaves the desktop's
-# generation as it is.
-_UNSEEN = frozenset({"last_focus", "focus_before"})
-
-
 class Window:
     """A top-level window or a child control. Its text is its title."""
 
@@ -102,13 +97,6 @@ class Window:
 
     def __repr__(self):
         return "<%s %r %r #%d>" % (type(self).__name__, self.cls, self.title, self.handle)
-
-    def __setattr__(self, name, value):
-        unchanged = name in self.__dict__ and self.__dict__[name] is value
-        object.__setattr__(self, name, value)
-        desktop = self.__dict__.get("desktop")
-        if desktop is not None and not unchanged and name not in _UNSEEN:
-            desktop.generation += 1
 
     # structure ------------------------------------------------------------
     def add(self, cls, title="", window_type=None, **options):
@@ -234,7 +222,6 @@ class Desktop:
         self._pids = itertools.count(1000, 4)
         self._by_handle = {}
         self.processes = []
-        self.generation = 0  # counts the changes of any window's attributes
         self.windows = []  # top-level windows, front first
         self.active = None  # the top-level window activated last
         self.held = set()  # virtual-key codes of keys and mouse buttons held down

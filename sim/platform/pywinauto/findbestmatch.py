@@ -16,8 +16,6 @@ import difflib
 import functools
 import re
 
-import simdesk
-
 find_best_control_match_cutoff = 0.6
 
 # a label this far or farther from a control names it no longer
@@ -124,7 +122,8 @@ def _clean_non_chars(text):
 
 
 class _Seen:
-    """What naming reads of one control, read once."""
+    """What naming reads of one control, read once: its `key` holds all of
+    it, so that two readings with equal keys name the controls alike."""
 
     def __init__(self, control):
         self.control = control
@@ -133,6 +132,13 @@ class _Seen:
         self.visible = control.is_visible()
         rect = control.rectangle()
         self.rect = (rect.left, rect.top, rect.right, rect.bottom)
+        self.items = ()  # the texts of its items, for a titled control without text
+        if control.has_title and not self.text:
+            try:
+                self.items = tuple(control.texts()[1:])
+            except Exception:  # noqa: BLE001  (the layer skips items it cannot read)
+                pass
+        self.key = (control.handle, type(control), self.friendly, self.text, self.visible, self.rect, self.items)
 
 
 def _label_names(index, seen, labels):
@@ -167,22 +173,17 @@ def _above_or_left(own, rect):
 
 def control_names(index, seen, labels):
     own = seen[index]
-    control = own.control
     names = [own.friendly]
-    if own.text and control.has_title:
+    if own.text and own.control.has_title:
         names += [own.text, own.text + own.friendly]
     else:
-        if control.has_title:
-            try:
-                names += [own.friendly + item for item in control.texts()[1:]]
-            except Exception:  # noqa: BLE001  (the layer skips items it cannot read)
-                pass
+        names += [own.friendly + item for item in own.items]
         names += _label_names(index, seen, labels)
     return set(names) - {None, ""}
 
 
-def build_unique_dict(controls):
-    seen = [_Seen(control) for control in controls]
+def build_unique_dict(controls, seen=None):
+    seen = seen or [_Seen(control) for control in controls]
     labels = [one for one in seen if one.control.can_be_label and one.visible and one.text]
     names = UniqueDict()
     for index, control in enumerate(controls):
@@ -195,30 +196,30 @@ def find_best_control_matches(search_text, controls):
     """Every control whose name matches `search_text` best; MatchError when
     none reaches the cutoff."""
     search_text = str(search_text)
-    # The same controls, unchanged since, give the same answer: the lookups'
-    # retries and the module's repeated lookups need not match again.
-    desktop = simdesk.current()
-    if _matches.get("state") != (desktop, desktop.generation):
-        _matches.clear()
-        _matches["state"] = (desktop, desktop.generation)
-    key = (tuple(control.handle for control in controls), search_text)
+    seen = [_Seen(control) for control in controls]
+    # Controls that read alike give the same answer: the lookups' retries
+    # and the module's repeated lookups need not match again.
+    key = (tuple(one.key for one in seen), search_text)
     if key not in _matches:
+        if len(_matches) > _MATCHES_KEPT:
+            _matches.clear()
         try:
-            _matches[key] = [control.handle for control in _find_best(search_text, controls)]
+            _matches[key] = [control.handle for control in _find_best(search_text, controls, seen)]
         except MatchError as failure:
-            _matches[key] = failure
+            _matches[key] = tuple(failure.items)
     found = _matches[key]
-    if isinstance(found, MatchError):
-        raise found
+    if isinstance(found, tuple):
+        raise MatchError(items=list(found), tofind=search_text)
     by_handle = {control.handle: control for control in controls}
     return [by_handle[handle] for handle in found]
 
 
-_matches = {}  # answers while the desktop stays as it is, and which desktop that is
+_matches = {}  # (what the controls read, the name) -> the handles matched, or the names of a MatchError
+_MATCHES_KEPT = 4096
 
 
-def _find_best(search_text, controls):
-    names = build_unique_dict(controls)
+def _find_best(search_text, controls, seen):
+    names = build_unique_dict(controls, seen)
     best_ratio, best_texts = 0, []
     for clean in (False, True):
         for ignore_case in (False, True):
@@ -226,5 +227,5 @@ def _find_best(search_text, controls):
             if ratio > best_ratio:
                 best_ratio, best_texts = ratio, texts
     if best_ratio < find_best_control_match_cutoff:
-        raise MatchError(items=names.keys(), tofind=search_text)
+        raise MatchError(items=list(names.keys()), tofind=search_text)
     return [names[text] for text in best_texts]
