@@ -118,8 +118,13 @@ def run(tavro_main, fast=False, show=print):
     module's pauses by the simulated clock for the run."""
     desktop, hts = start_hts()
     pacing = tavro_main.sleep
-    if fast:
-        tavro_main.sleep = desktop.clock.sleep
+
+    def paced(seconds):
+        # the simulated desktop's time goes on with the real pause
+        pacing(seconds)
+        desktop.clock.sleep(seconds)
+
+    tavro_main.sleep = desktop.clock.sleep if fast else paced
     try:
         call(show, tavro_main.initial)
         call(show, tavro_main.ready)

@@ -219,3 +219,21 @@ def test_zel_keeps_attributes_set_under_any_name(tavro):
     assert (getattr(tavro.zel, tier), tavro.zel.t1) == (42, [1, 2])
     with pytest.raises(AttributeError, match="CLASS_ZEL"):
         tavro.zel.never_set
+
+
+@pytest.mark.parametrize("variable, folder", [("KIVY_HOME", "kivy home"), ("HOME", "user/.kivy")])
+def test_imported_by_hand_the_settings_go_to_the_users_kivy_folder(fresh_python, tmp_path, variable, folder):
+    # No test points the host's configuration anywhere: Kivy's own default
+    # file name decides, never the root of the file system.
+    value = tmp_path / ("kivy home" if variable == "KIVY_HOME" else "user")
+    code = """
+import os
+os.environ.pop("KIVY_HOME", None)
+os.environ[%r] = %r
+import tavro_main
+print(tavro_main.kivy_setting_path)
+""" % (variable, str(value))
+    out = check(fresh_python(code)).stdout
+    expected = tmp_path / folder
+    assert out == f"{expected}\n"
+    assert (expected / "Settings" / "log.txt").is_file()

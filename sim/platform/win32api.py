@@ -64,30 +64,20 @@ def keybd_event(vk, scan, flags=0, extra=0):
 # Window messages ---------------------------------------------------------------
 
 def PostMessage(hwnd, msg, wparam=0, lparam=0):
-    window = window_of(hwnd, "PostMessage")
-    simdesk.current().journal.append(("post", hwnd, msg, wparam, lparam))
-    _deliver(window, msg, wparam, lparam)
+    """Queues the message and returns at once: the target handles it on its
+    own, a moment later."""
+    window_of(hwnd, "PostMessage")
+    _check_text(msg, lparam)
+    simdesk.current().post_message(hwnd, msg, wparam, lparam)
 
 
 def SendMessage(hwnd, msg, wparam=0, lparam=0):
-    window = window_of(hwnd, "SendMessage")
-    simdesk.current().journal.append(("send", hwnd, msg, wparam, lparam))
-    return _deliver(window, msg, wparam, lparam)
+    """Returns the target's result once it has handled the message."""
+    window_of(hwnd, "SendMessage")
+    _check_text(msg, lparam)
+    return simdesk.current().send_message(hwnd, msg, wparam, lparam)
 
 
-def _deliver(window, msg, wparam, lparam):
-    """Messages that every window handles the same way reach their `on_*`
-    method; the others go to `on_message`."""
-    if msg == win32con.WM_SETTEXT:
-        if not isinstance(lparam, str):
-            raise TypeError("WM_SETTEXT takes the text as lParam")
-        window.on_set_text(lparam)
-        return 1
-    if msg == win32con.WM_CLOSE:
-        window.on_close()
-        return 0
-    if msg == win32con.BM_CLICK:
-        window.on_click()
-        return 0
-    result = window.on_message(msg, wparam, lparam)
-    return 0 if result is None else result
+def _check_text(msg, lparam):
+    if msg == win32con.WM_SETTEXT and not isinstance(lparam, str):
+        raise TypeError("WM_SETTEXT takes the text as lParam")

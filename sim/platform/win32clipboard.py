@@ -2,7 +2,10 @@
 
 The clipboard keeps {format: value}: CF_UNICODETEXT as str, CF_TEXT as bytes
 in the ANSI code page (cp949, Korean Windows). As Windows does, either text
-format is synthesized from the other when read. The desktop clipboard's
+format is synthesized from the other when read. As pywin32 does,
+GetClipboardData() without a format reads CF_UNICODETEXT and a format that
+the clipboard cannot give raises TypeError before anything else;
+SetClipboardText() without a format writes CF_TEXT. The desktop clipboard's
 switches make calls fail: `fail_open`, `fail_close`, `fail_empty`, and the
 formats in `fail_read` / `fail_write`, where None stands for the call made
 without a format argument.
@@ -15,8 +18,9 @@ from win32con import CF_TEXT, CF_UNICODETEXT  # noqa: F401  (offered here as in 
 ANSI_CODE_PAGE = "cp949"
 ERROR_CLIPBOARD_NOT_OPEN = 1418
 ERROR_FORMAT_NOT_AVAILABLE = 1168
+TEXT_FORMATS = {CF_TEXT, CF_UNICODETEXT}
 
-_NO_FORMAT = object()  # tells the call without a format argument from one that names CF_TEXT
+_NO_FORMAT = object()  # tells the call without a format argument from one that names a format
 
 
 def OpenClipboard(hwnd=None):
@@ -42,24 +46,26 @@ def EmptyClipboard():
 
 
 def GetClipboardData(format=_NO_FORMAT):
-    clipboard = _open_clipboard("GetClipboardData")
-    switch, format = _format(format)
+    clipboard = simdesk.current().clipboard
+    switch, format = _format(format, CF_UNICODETEXT)
+    data = clipboard.data
+    synthesized = format in TEXT_FORMATS and TEXT_FORMATS & set(data)
+    if format not in data and not synthesized:
+        raise TypeError("Specified clipboard format is not available")
+    _open_clipboard("GetClipboardData")
     if switch in clipboard.fail_read:
         raise error(ERROR_ACCESS_DENIED, "GetClipboardData", "Access is denied.")
-    data = clipboard.data
     if format in data:
         return data[format]
-    if format == CF_UNICODETEXT and CF_TEXT in data:
+    if format == CF_UNICODETEXT:
         return data[CF_TEXT].decode(ANSI_CODE_PAGE, errors="replace")
-    if format == CF_TEXT and CF_UNICODETEXT in data:
-        return data[CF_UNICODETEXT].encode(ANSI_CODE_PAGE, errors="replace")
-    raise error(ERROR_FORMAT_NOT_AVAILABLE, "GetClipboardData", "The clipboard format is not available.")
+    return data[CF_UNICODETEXT].encode(ANSI_CODE_PAGE, errors="replace")
 
 
 def SetClipboardText(text, format=_NO_FORMAT):
     """Replaces the data of that format only; the other formats stay."""
     clipboard = _open_clipboard("SetClipboardText")
-    switch, format = _format(format)
+    switch, format = _format(format, CF_TEXT)
     if switch in clipboard.fail_write:
         raise error(ERROR_ACCESS_DENIED, "SetClipboardText", "Access is denied.")
     if not isinstance(text, str):
@@ -81,8 +87,8 @@ def _open_clipboard(funcname):
     return clipboard
 
 
-def _format(format):
+def _format(format, default):
     """The key of the failure switches and the format that the call means."""
     if format is _NO_FORMAT:
-        return None, CF_TEXT
+        return None, default
     return format, format

@@ -82,8 +82,11 @@ def GetDlgItem(hwnd, control_id):
 
 
 def SetForegroundWindow(hwnd):
+    window = window_of(hwnd, "SetForegroundWindow")
+    desktop = simdesk.current()
+    desktop.journal.append(("focus", hwnd))
     try:
-        simdesk.current().set_focus(window_of(hwnd, "SetForegroundWindow"))
+        desktop.set_foreground(window)
     except RuntimeError:
         raise error(0, "SetForegroundWindow", "No error message is available") from None
 

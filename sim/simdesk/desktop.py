@@ -26,6 +26,10 @@ class Clock:
     def later(self, delay, action):
         heapq.heappush(self._events, (self.now + delay, next(self._order), action))
 
+    def next_event(self):
+        """When the next scheduled reaction is due, or None."""
+        return self._events[0][0] if self._events else None
+
     def advance(self, seconds):
         until = self.now + seconds
         while self._events and self._events[0][0] <= until:
@@ -84,6 +88,8 @@ class Window:
         self.check_state = check_state
         self.minimized = False
         self.owner = owner  # a top-level window that this one stays in front of
+        self.password = False  # an edit box with the password style
+        self.last_focus = None  # a top-level window: its control that has or gets the focus
         self.alive = True
         self.children = []
         if parent is not None:
@@ -130,8 +136,6 @@ class Window:
                 self.parent.children.remove(self)
         elif self in self.desktop.windows:
             self.desktop.windows.remove(self)
-        if self.desktop.focus is self or (self.desktop.focus is not None and not self.desktop.focus.alive):
-            self.desktop.focus = None
         self.on_destroyed()
 
     # behaviour that applications override ----------------------------------
@@ -166,12 +170,21 @@ class Window:
         """Return False to refuse the focus."""
         return True
 
+    def takes_focus_on_click(self):
+        """Whether a left button pressed on the control gives it the
+        keyboard focus, as edit boxes, buttons and most controls do; static
+        texts do not."""
+        return self.cls != "Static"
+
     def on_show(self, command):
         """ShowWindow on this window; raise to make it fail."""
         if command in (SW_MINIMIZE, SW_SHOWMINIMIZED):
             self.minimized = True
+            if self.desktop.active is self:
+                self.desktop.active = None  # a minimised window hands the activation on
         elif command in (SW_RESTORE, SW_SHOWNORMAL, SW_SHOW):
             self.minimized = False
+            self.visible = True
         elif command == SW_HIDE:
             self.visible = False
 
@@ -210,12 +223,13 @@ class Desktop:
         self._by_handle = {}
         self.processes = []
         self.windows = []  # top-level windows, front first
-        self.focus = None  # the control with the keyboard focus
+        self.active = None  # the top-level window activated last
         self.held = set()  # virtual-key codes of keys and mouse buttons held down
         self.cursor = (0, 0)
         self.clipboard = Clipboard()
         self.journal = Journal()
         self.clock = Clock()
+        self.post_lag = POST_LAG
 
     def _new_handle(self, window):
         handle = next(self._handles)
@@ -234,7 +248,34 @@ class Desktop:
         return process
 
     def foreground(self):
-        return self.windows[0] if self.windows else None
+        """The active window: the one activated last while it is shown,
+        else the front one that is shown. Windows it owns may stand in
+        front of it."""
+        if self.active is not None and self.active.alive and self.active.is_shown():
+            return self.active
+        return next((window for window in self.windows if window.is_shown() and not window.minimized), None)
+
+    @property
+    def focus(self):
+        """The control with the keyboard focus: the one that the active
+        window keeps, while it is alive and still inside; None when no control
+        has it (keys typed then go nowhere)."""
+        front = self.foreground()
+        focused = front.last_focus if front is not None else None
+        if focused is None or not focused.alive or focused.top_level() is not front:
+            return None
+        return focused
+
+    @focus.setter
+    def focus(self, window):
+        """An application moves the focus inside one of its windows; it is
+        the keyboard focus while that window is the active one."""
+        if window is None:
+            front = self.foreground()
+            if front is not None:
+                front.last_focus = None
+        else:
+            window.top_level().last_focus = window
 
     def window_at(self, x, y):
         """The deepest shown control under a screen point, front window first."""
@@ -255,6 +296,8 @@ class Desktop:
         window = window_type(self, cls, title, process=process, **options)
         if front:
             self.windows.insert(0, window)
+            self.active = window  # a window opened in front is activated and takes the focus
+            window.last_focus = window
         else:
             self.windows.append(window)
         return window
@@ -280,15 +323,38 @@ class Desktop:
 
     # input ------------------------------------------------------------------
     def set_focus(self, window):
-        """Brings the window's top-level window to the front and gives the
-        window the keyboard focus. Raises RuntimeError when refused."""
+        """What a user's click does: brings the window's top-level window to
+        the front and gives the window the keyboard focus. Raises
+        RuntimeError when refused."""
         self.journal.append(("focus", window.handle))
         if not window.alive or not window.on_focus():
             raise RuntimeError("The window refused the focus")
-        top = window.top_level()
-        top.minimized = False
-        self.bring_to_front(top)
+        window.top_level().minimized = False
+        self.activate(window.top_level())
         self.focus = window
+
+    def set_foreground(self, window):
+        """SetForegroundWindow: activates the window's top-level window,
+        whose focus goes back to the control it kept (to the window itself
+        when that one is gone).
+        Raises RuntimeError when the window refuses the activation."""
+        top = window.top_level()
+        if not window.alive or not top.on_focus():
+            raise RuntimeError("The window refused the focus")
+        self.activate(top)
+
+    def activate(self, top):
+        self.bring_to_front(top)
+        self.active = top
+        kept = top.last_focus
+        if kept is None or not kept.alive or kept.top_level() is not top:
+            top.last_focus = top
+
+    def focus_by_click(self, window):
+        """A left button pressed on a control gives it the focus inside its
+        window, if it takes the focus on a click."""
+        if window.alive and window.takes_focus_on_click() and window.on_focus():
+            self.focus = window
 
     def press(self, key):
         """One key typed through the keyboard: it goes to the focused control."""
@@ -305,11 +371,47 @@ class Desktop:
         window.on_show(command)
 
     def post_message(self, handle, msg, wparam, lparam):
+        """Queues the message: the target's process handles it `post_lag`
+        seconds of virtual time later, never inside the call, and in the
+        order posted. A window gone by then drops it. Raises OSError for a
+        handle that is no live window."""
         self.journal.append(("post", handle, msg, wparam, lparam))
         window = self.window(handle)
         if window is None:
             raise OSError("Invalid window handle")
-        window.on_message(msg, wparam, lparam)
+        self.queue(window, lambda: self.deliver(window, msg, wparam, lparam))
+
+    def queue(self, window, action):
+        """Runs `action` as the window's process handles its message queue:
+        `post_lag` seconds later, if the window is still alive then."""
+        self.clock.later(self.post_lag, lambda: window.alive and action())
+
+    def send_message(self, handle, msg, wparam, lparam):
+        """Returns once the target has handled the message, with its result."""
+        self.journal.append(("send", handle, msg, wparam, lparam))
+        window = self.window(handle)
+        if window is None:
+            raise OSError("Invalid window handle")
+        return self.deliver(window, msg, wparam, lparam)
+
+    @staticmethod
+    def deliver(window, msg, wparam, lparam):
+        """Messages that every window handles the same way reach their `on_*`
+        method; the others go to `on_message`."""
+        if msg == WM_SETTEXT:
+            window.on_set_text(lparam)
+            return 1
+        if msg == WM_CLOSE:
+            window.on_close()
+            return 0
+        if msg == BM_CLICK:
+            window.on_click()
+            return 0
+        if msg == BM_SETCHECK:
+            window.on_check(wparam)
+            return 0
+        result = window.on_message(msg, wparam, lparam)
+        return 0 if result is None else result
 
     def move_cursor(self, x, y):
         self.journal.append(("cursor", x, y))
@@ -337,6 +439,13 @@ def _inside(rect, x, y):
     left, top, right, bottom = rect
     return left <= x < right and top <= y < bottom
 
+
+# How long a posted message waits in the target's queue, in seconds of virtual
+# time: the target's process is busy with its own work for a moment.
+POST_LAG = 0.005
+
+# Messages that every window handles alike, as Windows numbers them.
+WM_SETTEXT, WM_CLOSE, BM_SETCHECK, BM_CLICK = 0x000C, 0x0010, 0x00F1, 0x00F5
 
 # ShowWindow commands, as Windows numbers them.
 SW_HIDE, SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOW, SW_MINIMIZE, SW_RESTORE = 0, 1, 2, 5, 6, 9

@@ -3,7 +3,6 @@
 #include "hts/cancel_load.hpp"
 #include "hts/hts.hpp"
 #include "hts/mini_order_controls.hpp"
-#include "hts/popup_guards.hpp"
 #include "module/bindings.hpp"
 
 #include <string>
@@ -106,13 +105,13 @@ py::object cancel_loaded_order(py::handle app_object, py::handle miniwin, py::ha
             stop_sign = py::int_(0);
             break;
         }
-        order_window_focus();
+        global("order_window_focus")();
     }
 
     // A press of "확인" that did not take leaves the dialog in front; these
     // presses do not count as a confirmed cancellation.
     for (const char *line : {"오류대응: 쥐소주문 우회실행 1차", "오류대응: 쥐소주문 우회실행 2차"}) {
-        order_window_focus();
+        global("order_window_focus")();
         if (front_is(app_object, cancel_dialog)) {
             info(line);
             confirm_loaded(app_object, loaded);
@@ -162,7 +161,7 @@ void reset_order(py::object stop_sign) {
     const OrderNumberLoader load_next_order(miniwin, app_object);
 
     for (int pass = 0; pass < passes; ++pass) {
-        order_window_focus();
+        global("order_window_focus")();
         if (front_is(app_object, cancel_dialog)) {
             info("오류대응: 취소주문창 감지되어 취소 시도");
             press(app_object, cancel_dialog, "취소");

@@ -23,6 +23,10 @@ OrderNumberLoader::OrderNumberLoader(py::object mini_order, py::object app_objec
     : mini_order_(std::move(mini_order)), app_object_(std::move(app_object)) {}
 
 void OrderNumberLoader::operator()() const {
+    // Keys go to the control that holds the keyboard focus, and the last
+    // pass's clicks left it on a button: the field takes it first, or the
+    // number of an order cancelled already would stay in it.
+    control(mini_order_, cancel_tab.order_number).attr("set_keyboard_focus")();
     control(mini_order_, cancel_tab.order_number).attr("type_keys")("{0}");
     if (!press_unfilled_button())
         info("미 클릭 오류");

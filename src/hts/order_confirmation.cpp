@@ -91,7 +91,7 @@ Dialog wait_for_dialog(const OrderSide &side, const OrderWindows &windows) {
         py::object front = windows.top_window.attr(interned("wrapper_object"))();
         if (equal(front.attr(interned("window_text"))(), py::str(side.dialog_title)))
             return {windows.catch_, front.attr(interned("handle"))};
-        order_window_focus();
+        global("order_window_focus")();
     }
 }
 
@@ -121,14 +121,14 @@ class DialogAnswers {
 
     // Answers a price warning that the answer brought, among the pop-ups.
     void sweep() {
-        order_window_focus();
+        global("order_window_focus")();
         log_if_booked();
     }
 
     // Refuses to end while an unexpected window, the dialog or a price
     // warning stands; otherwise writes the result line.
     void finish() {
-        show_unexpected_popup_text();
+        global("show_unexpected_popup_text")();
         if (dialog_.stands())
             error(dialog_.first_control_text());
         py::object warning = standing_price_warning(windows_.catch_);

@@ -2,7 +2,6 @@
 // selected, its form filled in and read back until it shows the request.
 #include "hts/hts.hpp"
 #include "hts/order_entry.hpp"
-#include "hts/popup_guards.hpp"
 
 #include <array>
 
@@ -62,6 +61,9 @@ void fill_in_form(py::handle miniwin, const OrderSide &side, const OrderRequest 
             error("입력 딜레이, 재시도해주세요.");
         if (!equal(text_of(miniwin, fields.symbol), request.code)) {
             control(miniwin, fields.symbol).attr(interned("set_text"))(request.code);
+            // Keys go to the control holding the keyboard focus, which an
+            // earlier attempt's click left on the order-type box.
+            control(miniwin, fields.symbol).attr(interned("set_keyboard_focus"))();
             control(miniwin, fields.symbol).attr(interned("type_keys"))("{ENTER}");
         }
         if (!equal(text_of(miniwin, fields.order_type), request.loc)) {
@@ -91,7 +93,7 @@ OrderWindows enter_order_form(const OrderSide &side, const OrderRequest &request
     OrderWindows windows{catch_, front_window(catch_), mini_order_window(catch_)};
     select_tab(windows.miniwin, side.tab->text, side.tab->failure);
     fill_in_form(windows.miniwin, side, request);
-    show_unexpected_popup_text();
+    global("show_unexpected_popup_text")();
     return windows;
 }
 

@@ -5,7 +5,6 @@
 #include "hts/hts.hpp"
 #include "hts/ready.hpp"
 #include "module/bindings.hpp"
-#include "module/clock.hpp"
 
 namespace tavro {
 
@@ -117,6 +116,16 @@ bool sweep_popups(py::handle top_window) {
     return false;
 }
 
+// A control's printable description for the state log. A password box is
+// described without its text, whatever the automation layer would show.
+py::str control_description(py::handle control) {
+    constexpr long password_style = 0x20; // ES_PASSWORD
+    if (equal(control.attr("class_name")(), py::str("Edit")) &&
+        truthy(control.attr("has_style")(password_style)))
+        return join({control.attr("class_name")(), py::str(" - '********'")});
+    return str(control);
+}
+
 // What stands in front when the sweep fails, for the log; a failure while
 // reading it ends the report there.
 void log_front_window_state(py::handle top_window) {
@@ -126,7 +135,7 @@ void log_front_window_state(py::handle top_window) {
         py::object count = top_window.attr("control_count")();
         info(join({py::str("윈도우의 이름은 \""), title, py::str("\", "), count, py::str("개의 구성요소가 있음")}));
         for (py::handle i : py::module_::import("builtins").attr("range")(count))
-            info(str(top_window.attr("children")()[i]));
+            info(control_description(top_window.attr("children")()[i]));
     });
 }
 
@@ -165,7 +174,7 @@ py::object initial() {
         PyErr_Clear();
     }
     if (window_vanished)
-        error(join({py::str("HTS 실행을 확인해주세요.\n\n"), time_is()[3]}));
+        error(join({py::str("HTS 실행을 확인해주세요.\n\n"), global("time_is")()[py::int_(3)]}));
     log_front_window_state(top_window);
     return py::str("HTS 상태를 확인해주세요. 자세한 내용은 Log 기록에 남아 있습니다.");
 }

@@ -28,7 +28,7 @@ def test_account_already_shown(tavro, desktop, hts, log_lines, tab):
     # no tab is selected; the window has the focus and its box is outlined
     assert desktop.journal.of("select") == []
     assert screen.tab.selected == ("매수", "매도", "정정/취소").index(tab)
-    assert desktop.focus is screen
+    assert desktop.focus is screen.focus_target()  # the window is active, its first field focused
     assert desktop.journal.of("outline") == [(screen.account_box.handle, 3, "blue")]
 
 

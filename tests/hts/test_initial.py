@@ -58,7 +58,10 @@ def escapes(desktop):
 
 
 def shows(desktop, window):
-    return [command for handle, command in desktop.journal.of("show") if handle == window.handle]
+    """The module's own ShowWindow commands on the window (the automation
+    layer's set_focus shows a window with SW_SHOW before activating it)."""
+    return [command for handle, command in desktop.journal.of("show")
+            if handle == window.handle and command != win32con.SW_SHOW]
 
 
 def raised(call):
@@ -180,7 +183,7 @@ def focus_retry_lines(failed_retries):
 
 
 @pytest.mark.parametrize("refusals", [1, 2, 3, 7, 8, 9])
-def test_a_focus_refused_until_a_retry_goes_on_to_the_sweep(tavro, hts, desktop, log_lines, refusals):
+def test_a_focus_refused_until_a_retry_goes_on_to_the_sweep(tavro, hts, desktop, host_in_front, log_lines, refusals):
     hts.refuse_focus(refusals)
     failed_retries = refusals - 1
     assert tavro.initial() == "OK"
@@ -191,13 +194,14 @@ def test_a_focus_refused_until_a_retry_goes_on_to_the_sweep(tavro, hts, desktop,
 
 
 @pytest.mark.parametrize("refusals", [10, None])
-def test_a_focus_refused_ten_times_gives_up(tavro, hts, desktop, log_lines, unlocked, refusals):
+def test_a_focus_refused_ten_times_gives_up(tavro, hts, desktop, host_in_front, log_lines, unlocked, refusals):
     hts.refuse_focus(refusals)
     assert raised(tavro.initial) == FOCUS_DELAY
     assert log_lines == ["포커스 재시도"] + focus_retry_lines(9) + [FOCUS_DELAY]
     assert len(desktop.journal.of("focus")) == 10
     # Each failed retry: Escape from the seventh on, then minimise and restore.
-    steps = [("esc",) if entry[0] == "key" else entry[2] for entry in desktop.journal if entry[0] in ("key", "show")]
+    steps = [("esc",) if entry[0] == "key" else entry[2] for entry in desktop.journal
+             if entry[0] == "key" or entry[0] == "show" and entry[2] != win32con.SW_SHOW]
     expected = []
     for index in range(9):
         expected += [("esc",)] * (index > 5) + [win32con.SW_SHOWMINIMIZED, win32con.SW_RESTORE]
@@ -215,7 +219,7 @@ def test_a_failing_restore_is_reported_without_a_log_line(tavro, hts, desktop, l
     assert tavro.lock is True
 
 
-def test_a_restore_failing_inside_the_focus_retries_passes_through(tavro, hts, desktop, log_lines):
+def test_a_restore_failing_inside_the_focus_retries_passes_through(tavro, hts, desktop, host_in_front, log_lines):
     hts.refuse_focus(2)
     hts.fail_restore()
     with pytest.raises(OSError, match="ShowWindow failed"):
@@ -383,6 +387,24 @@ def test_a_failure_while_the_state_is_logged_ends_the_log_there(tavro, hts, desk
     assert len(log_lines) == 3 and "체결 1건" in log_lines[2]
 
 
+@pytest.mark.parametrize("leaky_platform", [False, True])
+def test_the_state_log_never_holds_a_password_fields_text(tavro, hts, desktop, log_lines, monkeypatch, leaky_platform):
+    from pywinauto.controls.hwndwrapper import HwndWrapper
+
+    if leaky_platform:  # an automation layer that reads the box as any other
+        monkeypatch.setattr(HwndWrapper, "window_text", lambda wrapper: wrapper._window.title)
+    window = open_popup(hts, DIALOG_CLASS, "인증서 암호", window_type=StuckWindow)
+    window.add("Static", "암호를 입력하십시오.")
+    secret = window.add("Edit", "s3cr3t!")
+    secret.password = True
+    window.add("Edit", "공개")
+    assert tavro.initial() == CHECK_STATE
+    assert log_lines[1] == '윈도우의 이름은 "인증서 암호", 3개의 구성요소가 있음'
+    assert log_lines[3] == "Edit - '********'"
+    assert "암호를 입력하십시오." in log_lines[2] and "공개" in log_lines[4]
+    assert not any("s3cr3t" in line for line in log_lines)
+
+
 @pytest.mark.parametrize("seconds", [0.1, 0.5])
 def test_the_hts_closing_during_the_sweep_raises_with_the_time(tavro, hts, desktop, log_lines, fixed_clock,
                                                                unlocked, seconds):
@@ -409,14 +431,42 @@ class VanishingControl(Window):
         self._title = text
 
 
-@pytest.mark.parametrize("first_text, kind", [("확인", 2), ("공지사항이 도착했습니다.", 3)])
-def test_a_popup_vanishing_between_its_test_and_its_handling_leaves_the_main_window(
-        tavro, hts, desktop, log_lines, fixed_clock, first_text, kind):
+def test_a_popup_vanishing_before_its_close_leaves_the_sweep_going(tavro, hts, desktop, log_lines, fixed_clock):
+    # Closing a window that is gone already posts to a dead handle and finds
+    # it closed, as the real automation layer does; the next pass meets the
+    # main window.
     popup = open_popup(hts, DIALOG_CLASS, window_type=Notice)
-    popup.add("Static", first_text, window_type=VanishingControl)
-    assert raised(tavro.initial) == CHECK_RUNNING
-    assert log_lines == ["Pop-up 차단: Type %d" % kind, CHECK_RUNNING]
-    assert not popup.alive
-    assert hts.main.alive and hts.running
+    popup.add("Static", "공지사항이 도착했습니다.", window_type=VanishingControl)
+    assert tavro.initial() == "OK"
+    assert log_lines == ["Pop-up 차단: Type 3"]
+    assert not popup.alive and hts.main.alive and hts.running
+
+
+def test_a_popup_vanishing_before_its_button_is_focused_is_a_failure_of_the_sweep(tavro, hts, desktop, log_lines,
+                                                                                 fixed_clock):
+    # Focusing the vanished "확인" fails with the Windows error: the general
+    # failure path, with the state of the main window now in front.
+    popup = open_popup(hts, DIALOG_CLASS, window_type=Notice)
+    popup.add("Static", "확인", window_type=VanishingControl)
+    assert tavro.initial() == CHECK_STATE
+    assert log_lines[:3] == ["Pop-up 차단: Type 2", "HTS 상태 오류 Log",
+                             '윈도우의 이름은 "영웅문Global", %d개의 구성요소가 있음' % len(list(hts.main.descendants()))]
+    assert not popup.alive and hts.main.alive
     assert desktop.journal.of("close") == []
     assert [key for _, key in desktop.journal.of("key")] == []
+
+
+def test_the_helpers_are_the_modules_attributes_at_the_time_of_the_call(tavro, hts, desktop, monkeypatch):
+    # A host (or a test) that replaces a helper is seen by the module's own
+    # calls; a replaced `error` that returns still ends the call.
+    seen = []
+    monkeypatch.setattr(tavro, "info", lambda text: seen.append(("info", text)))
+    monkeypatch.setattr(tavro, "error", lambda text: seen.append(("error", text)))
+    monkeypatch.setattr(tavro, "time_is", lambda: (23, 59, "AFTER지정", "2030-01-02 23:59"))
+    hts.popup_untitled(comes_back=True)
+    desktop.clock.later(0.1, hts.quit)
+    with pytest.raises(Exception) as raised_here:
+        tavro.initial()
+    message = "HTS 실행을 확인해주세요.\n\n2030-01-02 23:59"
+    assert type(raised_here.value) is Exception and str(raised_here.value) == message
+    assert seen == [("info", "Pop-up 차단: Type 3"), ("error", message)]

@@ -19,6 +19,13 @@ def escapes(desktop):
     return [key for _, key in desktop.journal.of("key") if key == "ESCAPE"]
 
 
+def focused_menu_edit(desktop, hts):
+    """The menu toolbar's edit box was focused last (set_focus: the HTS main
+    window is the active one; the automation layer leaves the keyboard focus
+    where the HTS keeps it)."""
+    return desktop.journal.of("focus")[-1] == (hts.menu_edit.handle,) and desktop.foreground() is hts.main
+
+
 def raised(call):
     """The text of the base Exception that `call` raises through error()."""
     with pytest.raises(Exception) as failure:
@@ -63,7 +70,7 @@ def test_open_screens_are_closed_until_the_toolbar_settles(tavro, hts, desktop, 
     assert len(escapes(desktop)) == open_screens + 2
     assert desktop.journal.of("outline") == [(hts.screen_toolbar.handle, 3, "blue"),
                                              (hts.menu_edit.handle, 3, "blue")]
-    assert desktop.focus is hts.menu_edit
+    assert focused_menu_edit(desktop, hts)
     assert desktop.clock.sleeps == []
     assert log_lines == []
 
@@ -81,7 +88,7 @@ def test_the_escapes_stop_at_a_count_seen_two_passes_earlier_or_after_thirty(tav
     focus_changer(hts, desktop, step)
     assert tavro.ready() is None
     assert len(escapes(desktop)) == typed
-    assert desktop.focus is hts.menu_edit
+    assert focused_menu_edit(desktop, hts)
     assert log_lines == []
 
 
@@ -121,7 +128,7 @@ def test_a_refused_memory_probe_is_reported_with_the_focus_left_in_the_menu_tool
     switch(hts.process)
     assert raised(tavro.ready) == message
     assert log_lines == [message]
-    assert desktop.focus is hts.menu_edit
+    assert focused_menu_edit(desktop, hts)
 
 
 def test_without_the_hts_the_connection_failure_passes_through(tavro, desktop, log_lines):

@@ -45,16 +45,23 @@ def stale_cancel_confirmation(hts):
 
 
 @pytest.fixture
-def during_first_load(desktop, settings):
+def during_first_load(desktop, settings, mini):
     """Runs `opener` while the first pass waits for the list "실시간미체결",
-    after the call has focused the mini-order window (which brings the HTS
-    main window in front of any pop-up opened earlier). Returns a list that
-    then holds what `opener` returned."""
+    0.1 s after the first press of "미" (the call has focused the mini-order
+    window by then, which brings the HTS main window in front of any pop-up
+    opened earlier). Returns a list that then holds what `opener` returned."""
 
     def schedule(opener):
         settings.list_delay = 0.2
         opened = []
-        desktop.clock.later(0.1, lambda: opened.append(opener()))
+        press_unfilled = mini.desk.press_unfilled
+
+        def first_press():
+            mini.desk.press_unfilled = press_unfilled
+            desktop.clock.later(0.1, lambda: opened.append(opener()))
+            press_unfilled()
+
+        mini.desk.press_unfilled = first_press
         return opened
 
     return schedule

@@ -1,24 +1,30 @@
-"""Wrappers: reading, acting, tab strips, and windows that have vanished."""
+"""Wrappers, as the real layer behaves on Windows: reading, refusing hidden
+or disabled controls, posted clicks, check boxes, activation and keyboard
+focus, real mouse clicks, close(), tab strips, and vanished windows."""
 
 import pytest
 
 import simdesk
+import win32api
 from pywinauto import application
-from pywinauto.findwindows import ElementNotFoundError
+from pywinauto.base_wrapper import ElementNotEnabled, ElementNotVisible
+from pywinauto.timings import Timings, TimeoutError
 
 
 @pytest.fixture
 def dialog(desktop):
-    """A dialog with a static text, a nested edit, a hidden button and a
-    check box, in front of a main window of the same process."""
+    """A dialog with a static text, a nested edit, a hidden button, a check
+    box and a password box, in front of a main window of the same process."""
     process = desktop.process("hts.exe")
     desktop.open_window("Main", "메인", process=process)
     dialog = desktop.open_window("#32770", "해외주식 매수 주문확인", process=process, rect=(100, 100, 500, 300))
-    dialog.add("Static", "종목")
-    group = dialog.add("Frame", "group")
+    dialog.add("Static", "종목", rect=(100, 100, 150, 120))
+    group = dialog.add("Frame", "group", rect=(110, 130, 490, 200))
     group.add("Edit", "10", rect=(120, 140, 220, 160))
     dialog.add("Button", "숨김", visible=False)
-    dialog.add("Button", "자동(현재가)", check_state=1)
+    dialog.add("Button", "자동(현재가)", check_state=1, rect=(300, 250, 400, 270))
+    secret = dialog.add("Edit", "비밀1234", rect=(120, 170, 220, 190))
+    secret.password = True
     return dialog
 
 
@@ -29,10 +35,9 @@ def front(dialog):
 
 def test_children_are_all_descendants_depth_first(front):
     texts = [child.window_text() for child in front.children()]
-    assert texts == ["종목", "group", "10", "숨김", "자동(현재가)"]  # hidden ones too
-    assert front.children()[-4].window_text() == "group"
-    assert front.control_count() == 5
-    assert [child.is_visible() for child in front.children()] == [True, True, True, False, True]
+    assert texts == ["종목", "group", "10", "숨김", "자동(현재가)", ""]  # hidden ones too
+    assert front.control_count() == 6
+    assert [child.is_visible() for child in front.children()] == [True, True, True, False, True, True]
 
 
 def test_reading_a_control(front):
@@ -41,58 +46,141 @@ def test_reading_a_control(front):
     rect = edit.rectangle()
     assert (rect.left, rect.top, rect.right, rect.bottom) == (120, 140, 220, 160)
     assert (rect.width(), rect.height(), tuple(rect.mid_point())) == (100, 20, (170, 150))
-    assert repr(edit) == str(edit) == "<EditWrapper - '10', Edit, %d>" % edit.handle
+    assert repr(edit) == "<win32_controls.EditWrapper - '10', Edit, %d>" % hash(edit.handle)
+    assert str(edit) == "win32_controls.EditWrapper - '10', Edit"
 
 
-def test_set_text_click_and_click_input(desktop, front):
+def test_a_password_box_of_another_process_reads_empty(front):
+    secret = front.Edit2.wrapper_object()
+    assert secret.window_text() == "" and secret.texts() == [""]
+    assert "비밀" not in repr(secret) and "비밀" not in repr(front.children())
+    assert secret.has_style(0x20)  # ES_PASSWORD
+
+
+def test_a_click_is_posted_and_handled_within_the_layers_pause(desktop, front):
     edit = front.Edit
-    edit.set_text("25")
-    assert edit.window_text() == "25"
     clicks = []
-    desktop.window(edit.handle).on_click = lambda: clicks.append("click")
+    window = desktop.window(edit.handle)
+    window.on_click = lambda: clicks.append(desktop.clock.now)
     edit.click()
     assert desktop.cursor == (0, 0)  # a click by message does not move the cursor
-    edit.click_input()
-    assert desktop.cursor == (170, 150)
-    assert clicks == ["click", "click"]  # a real click reaches on_click through on_click_input
-    h = edit.handle
-    assert [entry for entry in desktop.journal if entry[0] != "cursor"] == [
-        ("set_text", h, "25"), ("click", h), ("click_input", h)]
+    assert len(clicks) == 1 and 0 < clicks[0] < desktop.clock.now
+    assert desktop.focus is window  # pressing the button on it gave the box the focus
+    desktop.post_lag = 1.0  # a busy HTS: the click is handled after the call
+    edit.click()
+    assert len(clicks) == 1
+    desktop.clock.advance(1.0)
+    assert len(clicks) == 2
 
 
-def test_check_boxes(desktop, front):
-    box = front.window(found_index=0, title="자동(현재가)")
+@pytest.mark.parametrize("hide", [True, False], ids=["hidden", "disabled"])
+@pytest.mark.parametrize("action", [
+    lambda w: w.click(),
+    lambda w: w.type_keys("1"),
+    lambda w: w.set_text("1"),
+], ids=["click", "type_keys", "set_text"])
+def test_hidden_or_disabled_controls_refuse_clicks_and_typing(desktop, front, hide, action):
+    edit = front.Edit.wrapper_object()
+    window = desktop.window(edit.handle)
+    if hide:
+        window.parent.visible = False
+    else:
+        window.enabled = False
+    with pytest.raises(ElementNotVisible if hide else ElementNotEnabled):
+        action(edit)
+    desktop.clock.advance(1)
+    assert window.title == "10" and desktop.journal.of("key") == [] and desktop.journal.of("click") == []
+
+
+def test_check_and_uncheck_set_the_state_only(desktop, front):
+    box = front.child_window(found_index=0, title="자동(현재가)")
+    clicks = []
+    desktop.window(box.handle).on_click = lambda: clicks.append(1)
     box.uncheck()
     assert box.get_check_state() == 0
     box.check()
     assert box.get_check_state() == 1
+    assert clicks == []  # BM_SETCHECK tells the application of no click
     assert desktop.journal.of("check") == [(box.handle, 0), (box.handle, 1)]
 
 
-def test_focus_and_typing(desktop, dialog, front):
+def test_set_focus_activates_the_window_and_leaves_the_keyboard_focus_where_it_kept_it(desktop, dialog, front):
+    static, group, edit = dialog.children[0], dialog.children[1], dialog.children[1].children[0]
+    desktop.focus = static
+    other = desktop.open_window("Other", "앞", process=desktop.process("other.exe"))
+    assert desktop.foreground() is other and desktop.focus is other
+    front.Edit.set_focus()
+    assert desktop.foreground() is dialog
+    assert desktop.focus is static  # not the edit box
+    front.Edit.set_keyboard_focus()
+    assert desktop.focus is edit
+
+
+def test_type_keys_goes_to_the_control_holding_the_keyboard_focus(desktop, dialog, front):
+    static, edit = dialog.children[0], dialog.children[1].children[0]
+    desktop.focus = static
     desktop.open_window("Other", "앞", process=desktop.process("other.exe"))
     front.Edit.type_keys("{END}5~")
     assert desktop.foreground() is dialog  # focusing brought the dialog to the front
-    edit = front.Edit.handle
-    assert desktop.journal.of("focus") == [(edit,)]
-    assert desktop.journal.of("key") == [(edit, "END"), (edit, "5"), (edit, "ENTER")]
+    assert desktop.journal.of("key") == [(static.handle, "END"), (static.handle, "5"), (static.handle, "ENTER")]
+    front.Edit.set_keyboard_focus()
+    front.Edit.type_keys("7")
+    assert desktop.journal.of("key")[-1] == (edit.handle, "7")
 
 
-def test_refused_focus_raises(dialog, front):
+def test_refused_activation_raises_the_windows_error(desktop, dialog, front):
+    desktop.open_window("Other", "앞", process=desktop.process("other.exe"))
     dialog.on_focus = lambda: False
-    with pytest.raises(RuntimeError):
+    with pytest.raises(win32api.error):
         front.set_focus()
-    with pytest.raises(RuntimeError):
-        front.set_keyboard_focus()
+    front.set_keyboard_focus()  # SetFocus reports nothing
 
 
-def test_close_and_outline(desktop, dialog, front):
+def test_click_input_lands_on_the_window_under_the_point(desktop, dialog, front):
+    box = dialog.children[3]
+    clicks = []
+    box.on_click_input = lambda: clicks.append("box")
+    cover = desktop.open_window("Other", "덮개", process=desktop.process("other.exe"), rect=(280, 240, 420, 280))
+    cover.on_click_input = lambda: clicks.append("cover")
+    front.child_window(title="자동(현재가)").click_input()
+    assert desktop.cursor == (350, 260)
+    assert clicks == ["cover"] and desktop.foreground() is cover
+    cover.destroy()
+    front.child_window(title="자동(현재가)").click_input(coords=(5, 5))
+    assert desktop.cursor == (305, 255) and clicks == ["cover", "box"]
+    assert desktop.foreground() is dialog and desktop.focus is box
+
+
+def test_close_waits_for_the_window_to_go(desktop, dialog, front):
     front.draw_outline(thickness=3, colour="blue")
-    front.draw_outline()
-    assert desktop.journal.of("outline") == [(dialog.handle, 3, "blue"), (dialog.handle, 2, "green")]
+    assert desktop.journal.of("outline") == [(dialog.handle, 3, "blue")]
+    desktop.post_lag = 0.3
     front.close()
-    assert not dialog.alive
+    assert not dialog.alive and 0.3 <= desktop.clock.now < 0.4
     assert front.window_text() == "메인"
+
+
+def test_close_of_a_window_that_stays_times_out(desktop, dialog, front):
+    dialog.on_close = lambda: None
+    with pytest.raises(TimeoutError):
+        front.close()
+    assert dialog.alive
+    assert desktop.clock.now == pytest.approx(Timings.closeclick_dialog_close_wait, abs=0.06)
+
+
+def test_a_vanished_window_reads_empty_and_refuses_actions_as_a_dead_handle_does(desktop, dialog, front):
+    edit = front.Edit.wrapper_object()
+    dialog.destroy()
+    assert (edit.window_text(), edit.class_name(), edit.children(), edit.control_count()) == ("", "", [], 0)
+    assert (edit.is_visible(), edit.is_enabled(), edit.rectangle().width()) == (False, False, 0)
+    for action in (lambda: edit.click(), lambda: edit.type_keys("a"), lambda: edit.set_text("x")):
+        with pytest.raises(ElementNotVisible):
+            action()
+    with pytest.raises(win32api.error):
+        edit.set_focus()
+    edit.close()  # finds it closed at once
+    edit.draw_outline()
+    assert desktop.clock.now < 0.1
 
 
 @pytest.fixture
@@ -108,7 +196,9 @@ def test_tab_selection_by_text_or_index(desktop, tabs):
     assert lookup.get_selected_tab() == 2 and lookup.get_tab_text(lookup.get_selected_tab()) == "정정/취소"
     lookup.select(1)
     assert strip.selected == 1 and lookup.tab_count() == 3
-    assert desktop.journal.of("select") == [(strip.handle, 2), (strip.handle, 1)]
+    lookup.select("매수 ")  # the tab text that matches best
+    assert strip.selected == 0
+    assert desktop.journal.of("select") == [(strip.handle, 2), (strip.handle, 1), (strip.handle, 0)]
 
 
 def test_tab_selection_that_the_strip_ignores_shows_in_the_selected_tab(tabs):
@@ -118,34 +208,23 @@ def test_tab_selection_that_the_strip_ignores_shows_in_the_selected_tab(tabs):
     assert lookup.get_selected_tab() == 0
 
 
-@pytest.mark.parametrize("tab, error", [("매수 ", ValueError), (3, IndexError), (-1, IndexError)])
-def test_unknown_tabs_raise(tabs, tab, error):
-    with pytest.raises(error):
+def test_tab_texts_need_the_processs_memory(tabs):
+    strip, lookup = tabs
+    strip.process.memory_security = True
+    with pytest.raises(TypeError):
+        lookup.get_tab_text(0)
+    lookup.select(2)  # by index, no text is read
+    assert strip.selected == 2
+
+
+@pytest.mark.parametrize("tab", [3, "xyz"])
+def test_unknown_tabs_raise(tabs, tab):
+    with pytest.raises((IndexError, Exception)) as raised:
         tabs[1].select(tab)
-
-
-@pytest.mark.parametrize("call", [
-    lambda w: w.window_text(),
-    lambda w: w.children(),
-    lambda w: w.rectangle(),
-    lambda w: w.set_focus(),
-    lambda w: w.type_keys("a"),
-    lambda w: w.set_text("x"),
-    lambda w: w.click(),
-    lambda w: w.click_input(),
-    lambda w: w.close(),
-    lambda w: w.draw_outline(),
-])
-def test_a_vanished_window_raises_element_not_found(desktop, dialog, front, call):
-    edit = front.Edit.wrapper_object()
-    dialog.destroy()
-    with pytest.raises(ElementNotFoundError):
-        call(edit)
-    assert desktop.journal == []
+    assert type(raised.value).__name__ in ("IndexError", "MatchError")
 
 
 def test_a_wrapper_does_not_follow_a_new_desktop(dialog, front):
     edit = front.Edit.wrapper_object()
     simdesk.new_desktop()
-    with pytest.raises(ElementNotFoundError):
-        edit.window_text()
+    assert edit.window_text() == ""

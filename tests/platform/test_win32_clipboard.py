@@ -39,17 +39,24 @@ def test_text_round_trips_and_the_other_text_format_is_synthesized(clipboard):
     wcb.EmptyClipboard()
     wcb.SetClipboardText("잔고 Empty", CF_UNICODETEXT)
     assert wcb.GetClipboardData(CF_UNICODETEXT) == "잔고 Empty"
-    assert wcb.GetClipboardData() == "잔고 Empty".encode("cp949")
+    assert wcb.GetClipboardData() == "잔고 Empty"  # without a format: the Unicode text
     assert wcb.GetClipboardData(CF_TEXT) == "잔고 Empty".encode("cp949")
 
     wcb.EmptyClipboard()
-    wcb.SetClipboardText("종목명")  # the default format is the ANSI text
+    wcb.SetClipboardText("종목명")  # the default format to write is the ANSI text
     assert clipboard.data == {CF_TEXT: "종목명".encode("cp949")}
-    assert wcb.GetClipboardData(CF_UNICODETEXT) == "종목명"
-    wcb.EmptyClipboard()
-    with pytest.raises(wcb.error):
-        wcb.GetClipboardData(CF_UNICODETEXT)
+    assert wcb.GetClipboardData() == wcb.GetClipboardData(CF_UNICODETEXT) == "종목명"
     wcb.CloseClipboard()
+
+
+@pytest.mark.parametrize("opened", [True, False])
+def test_a_format_the_clipboard_cannot_give_raises_a_type_error(clipboard, opened):
+    clipboard.data[49161] = b"\x00"  # a private format
+    if opened:
+        wcb.OpenClipboard()
+    for call in (wcb.GetClipboardData, lambda: wcb.GetClipboardData(CF_UNICODETEXT), lambda: wcb.GetClipboardData(1)):
+        with pytest.raises(TypeError, match="^Specified clipboard format is not available$"):
+            call()
 
 
 @pytest.mark.parametrize("switch, call, opened_first", [

@@ -105,22 +105,25 @@ def test_set_foreground_window_refused_raises(windows, monkeypatch):
         win32gui.SetForegroundWindow(main.handle)
 
 
-def test_messages_reach_the_window(windows):
+def test_posted_messages_wait_in_the_queue_and_sent_ones_do_not(windows):
     main, hidden, dialog, box, nested = windows
+    desktop = main.desktop
     received = []
     box.on_message = lambda msg, wparam, lparam: received.append((msg, wparam, lparam))
     win32api.PostMessage(box.handle, win32con.WM_KEYDOWN, win32con.VK_RETURN, 0)
-    assert received == [(0x100, 0x0D, 0)]
+    win32gui.PostMessage(box.handle, win32con.WM_KEYUP, win32con.VK_RETURN, 0)
+    win32gui.PostMessage(dialog.handle, win32con.WM_CLOSE, 0, 0)
+    assert received == [] and dialog.alive
 
     win32gui.SendMessage(box.handle, win32con.WM_SETTEXT, 0, "새 글")
-    assert box.title == "새 글" and len(received) == 1
+    assert box.title == "새 글" and received == []
 
-    win32gui.PostMessage(dialog.handle, win32con.WM_CLOSE, 0, 0)
+    desktop.clock.advance(desktop.post_lag / 2)
+    assert received == []
+    desktop.clock.advance(desktop.post_lag)
+    assert received == [(0x100, 0x0D, 0), (0x101, 0x0D, 0)]
     assert not dialog.alive
-    journal = main.desktop.journal
-    assert journal.of("post") == [(box.handle, 0x100, 0x0D, 0), (dialog.handle, 0x10, 0, 0)]
-    assert journal.of("send") == [(box.handle, 0x0C, 0, "새 글")]
-
+    assert desktop.journal.of("send") == [(box.handle, 0x0C, 0, "새 글")]
 
 def test_find_window_ex_walks_the_matches_in_z_order(windows, desktop):
     main, hidden, dialog, box, nested = windows
@@ -152,3 +155,21 @@ def test_window_thread_process_id_through_ctypes(windows, desktop):
     gone = ctypes.c_ulong(0)
     other.destroy()
     assert user32.GetWindowThreadProcessId(other.handle, ctypes.byref(gone)) == 0 and gone.value == 0
+
+
+
+def test_post_lag_is_a_switch_and_a_window_gone_meanwhile_drops_the_message(windows):
+    main, hidden, dialog, box, nested = windows
+    desktop = main.desktop
+    desktop.post_lag = 2.0
+    closed = []
+    dialog.on_close = lambda: closed.append(True)
+    win32api.PostMessage(dialog.handle, win32con.WM_CLOSE, 0, 0)
+    desktop.clock.advance(1.9)
+    assert closed == []
+    dialog.destroy()
+    desktop.clock.advance(0.2)
+    assert closed == []
+    with pytest.raises(win32api.error) as raised:
+        win32api.PostMessage(dialog.handle, win32con.WM_CLOSE, 0, 0)
+    assert raised.value.winerror == 1400

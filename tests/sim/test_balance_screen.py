@@ -102,6 +102,29 @@ def test_grid_shows_dollars_only_while_usd_is_ticked(desktop, right_click, ticke
     assert (cells[4], cells[5]) == (bought, price)
 
 
+@pytest.mark.parametrize("sees_set_check", [True, False])
+@pytest.mark.parametrize("how", ["set", "clicked", "set, then clicked twice"])
+def test_a_box_state_set_without_a_click_reaches_the_hts_only_by_its_switch(desktop, right_click, sees_set_check,
+                                                                          how):
+    hts = HTS(desktop, holdings=[Holding("TQQQ", "프로셰어즈 울트라프로 QQQ", 10.0, 1, 20.0)])
+    hts.sees_set_check = sees_set_check
+    balance = hts.open_screen("2150")
+    box = balance.usd_box
+    if how.startswith("set"):
+        desktop.deliver(box, 0x00F1, 1, 0)  # BM_SETCHECK, as check() sends it
+    if how.endswith("clicked"):
+        box.on_click()
+    elif how.endswith("twice"):
+        box.on_click()
+        box.on_click()
+    assert box.check_state == 1  # what the box shows
+    open_menu(balance, right_click)
+    desktop.press("Z")
+    cells = desktop.clipboard.data[CF_UNICODETEXT].split("\r\n")[1].split("\t")
+    in_dollars = sees_set_check or how != "set"
+    assert cells[5] == ("20.00" if in_dollars else '"27,000"')
+
+
 def test_account_without_holdings_copies_the_title_row(desktop, right_click):
     hts = HTS(desktop, holdings=())
     balance = hts.open_screen("2150")
@@ -113,6 +136,7 @@ def test_account_without_holdings_copies_the_title_row(desktop, right_click):
 def test_grid_shows_the_holdings_of_the_selected_account(desktop, hts, balance, right_click):
     hts.account_holdings["55120002"] = [Holding("SQQQ", "프로셰어즈 울트라숏 QQQ", 10.0, 3, 9.5)]
     desktop.post_message(balance.account_box.handle, WM_KEYDOWN, VK_DOWN, 0)
+    desktop.clock.advance(desktop.post_lag)
     tick_usd(balance)
     open_menu(balance, right_click)
     desktop.press("Z")
@@ -209,6 +233,7 @@ def test_hts_holds_the_clipboard_for_a_while_after_copying(desktop, settings, ba
 def post_arrow(desktop, box, key):
     desktop.post_message(box.handle, WM_KEYDOWN, key, 0)
     desktop.post_message(box.handle, WM_KEYUP, key, 0)
+    desktop.clock.advance(desktop.post_lag)
 
 
 @pytest.mark.parametrize("wrap, start, keys, shown", [

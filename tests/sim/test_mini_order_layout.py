@@ -44,7 +44,7 @@ def test_opens_through_the_menu_toolbar_on_the_buy_tab(desktop, hts, mini):
     assert mini.tab.cls == "SysTabControl32" and control(mini, "SysTabControl321") is mini.tab
     assert mini.tab.tabs == ["매수", "매도", "정정/취소"] and mini.tab.selected == 0
     assert control(mini, "AfxWnd11018").title == "(USD)"
-    assert desktop.focus is mini
+    assert desktop.focus is mini.forms["buy"].symbol  # the HTS focuses the shown tab's first field
 
 
 @pytest.mark.parametrize("tab", list(CONTROL_MAP))

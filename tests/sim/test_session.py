@@ -235,7 +235,8 @@ def test_main_window_refuses_the_focus(desktop, hts, times, refused):
     assert outcomes == ["refused"] * refused + ["focused"] * (10 - refused)
     assert hts.focus_refusals == refused
     # a pop-up stays in front of the main window that owns it, focused or not
-    assert desktop.foreground() is not hts.main
+    assert desktop.windows[0] is not hts.main
+    assert (desktop.foreground() is hts.main) == (times is not None)
     assert (desktop.focus is hts.main) == (times is not None)
 
 

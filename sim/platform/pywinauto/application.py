@@ -1,21 +1,26 @@
 """Stand-in for pywinauto.application: an application object bound to the
 process of a window, and lazy window lookups (WindowSpecification).
 
-A lookup holds criteria, not a window: it is resolved afresh at every use, so
-two uses may meet different windows when the desktop changed in between.
-Resolving never waits; only `exists` waits, in virtual time.
+A lookup holds criteria, not a window: it is resolved afresh at every use,
+and as the real layer does, a use waits up to `Timings.window_find_timeout`
+(5 s) of virtual time for the window to be found before it raises what the
+last try raised (ElementNotFoundError, MatchError, InvalidWindowHandle); an
+ambiguity raises at once. `exists()` waits `Timings.exists_timeout` (0.5 s)
+and sees hidden and disabled windows too; like the real layer it marks the
+lookup's own criteria so, and later uses of that lookup see them as well.
 """
+
+import warnings
 
 import simdesk
 
-from . import findbestmatch, findwindows
-from .controls import WRAPPER_ATTRIBUTES, wrapper_for
+from . import findbestmatch, findwindows, timings
+from .controls import InvalidWindowHandle, wrapper_for, wrapper_has
+from .timings import Timings
 
-EXISTS_TIMEOUT = 0.5
-EXISTS_RETRY = 0.1
+LOOKUP_TIME = 0.001  # seconds of virtual time that one try of a lookup takes
 
-
-LOOKUP_TIME = 0.001  # seconds of virtual time a window lookup takes
+_RETRIED = (findwindows.ElementNotFoundError, findbestmatch.MatchError, InvalidWindowHandle)
 
 
 class AppNotConnected(Exception):
@@ -23,105 +28,120 @@ class AppNotConnected(Exception):
 
 
 class Application:
-    def __init__(self, backend="win32"):
+    def __init__(self, backend="win32", datafilename=None, allow_magic_lookup=True):
         if backend != "win32":
-            raise ValueError("Only the win32 backend is simulated, not %r" % (backend,))
+            raise ValueError('Backend "{0}" is not registered!'.format(backend))
         self.backend = backend
         self.process = None  # the process id, as the real object keeps it
-        self._owner = None
+        self._process = None
+        self._connected = False
 
-    def connect(self, handle=None):
+    def connect(self, handle=None, **kwargs):
         """Binds to the process of the window `handle`."""
-        window = simdesk.current().window(handle) if handle is not None else None
+        window = simdesk.current().window(handle) if isinstance(handle, int) else None
         if window is None:
-            raise RuntimeError("No window with the handle %r to connect to" % (handle,))
-        self._owner = _owner(window)
+            raise RuntimeError("Invalid handle %r passed to connect()" % (handle,))
+        self._process = window.process
+        self._connected = True
         self.process = window.process.pid if window.process is not None else None
         return self
 
     def window(self, **criteria):
-        """The process's shown top-level windows in z-order (found_index=0 is
-        the front one); `handle` reaches any window of the process."""
-        if self._owner is None:
-            raise AppNotConnected("Please use connect before trying anything else")
-        return WindowSpecification(self, None, criteria)
-
-    def _windows(self):
-        """(shown top-level windows, every window) of the process."""
-        tops = [window for window in simdesk.current().windows if _owner(window) is self._owner]
-        every = [window for top in tops for window in [top] + list(top.descendants())]
-        return [window for window in tops if window.is_shown()], every
-
-
-class WindowSpecification:
-    """Criteria for one window, on the application or below a parent lookup.
-    Wrapper methods called on it resolve it first; any other attribute or
-    item names a control below it ("Edit2", "TabControl")."""
-
-    def __init__(self, app, parent, criteria):
+        """A top-level window of the process: the first criteria of a lookup."""
+        if not self._connected:
+            raise AppNotConnected("Please use start or connect before trying anything else")
         findwindows.check_criteria(criteria)
-        self._app = app
-        self._parent = parent
-        self._criteria = dict(criteria)
+        return WindowSpecification(self, [dict(criteria)])
 
-    def __repr__(self):
-        return "<WindowSpecification %r>" % (self._criteria,)
-
-    def window(self, **criteria):
-        """A control among this window's shown descendants, depth first;
-        `handle` reaches hidden ones too."""
-        return WindowSpecification(self._app, self, criteria)
-
-    def __getitem__(self, name):
-        return self.window(best_match=name)
+    def __getitem__(self, key):
+        return self.window(best_match=key)
 
     def __getattr__(self, name):
         if name.startswith("_"):
             raise AttributeError(name)
-        if name in WRAPPER_ATTRIBUTES:
+        return self[name]
+
+
+class WindowSpecification:
+    """Criteria for a top-level window and for controls below it, one dict
+    each. Wrapper methods called on it resolve it first; any other attribute
+    or item names a control below it ("Edit2", "TabControl")."""
+
+    def __init__(self, app, criteria):
+        self._app = app
+        self.criteria = criteria
+
+    def __repr__(self):
+        return "<WindowSpecification %r>" % (self.criteria,)
+
+    def child_window(self, **criteria):
+        findwindows.check_criteria(criteria)
+        criteria.setdefault("top_level_only", False)
+        return WindowSpecification(self._app, self.criteria + [criteria])
+
+    def window(self, **criteria):
+        """Deprecated alias of child_window(), as in the real layer."""
+        warnings.warn("WindowSpecification.window() is deprecated, please switch to "
+                      "WindowSpecification.child_window()", DeprecationWarning, stacklevel=2)
+        return self.child_window(**criteria)
+
+    def __getitem__(self, key):
+        if len(self.criteria) >= 2:
+            # the real layer resolves the control and indexes the wrapper,
+            # which has no items
+            self.wrapper_object()
+            raise AttributeError("The control does not have a __getitem__ method for item access "
+                                 "(i.e. ctrl[key]) so maybe you have requested this in error?")
+        return WindowSpecification(self._app, self.criteria + [{"best_match": key}])
+
+    def __getattr__(self, name):
+        if name.startswith("_"):
+            raise AttributeError(name)
+        if len(self.criteria) >= 2:
+            wrapper = self.wrapper_object()
+            if hasattr(wrapper, name):
+                return getattr(wrapper, name)
+            return self.child_window(best_match=name)
+        if wrapper_has(name):
             return getattr(self.wrapper_object(), name)
         return self[name]
 
-    @property
-    def handle(self):
-        return self.wrapper_object().handle
+    def __call__(self, *args, **kwargs):
+        raise AttributeError("Neither GUI element (wrapper) nor wrapper method '{0}' were found (typo?)".format(
+            self.criteria[-1].get("best_match", "")))
 
+    # resolving ------------------------------------------------------------
     def wrapper_object(self):
-        return wrapper_for(self._resolve())
+        return self._resolve(self.criteria)[-1]
 
     def exists(self, timeout=None, retry_interval=None):
-        """Whether the window can be resolved, waiting up to `timeout` seconds
-        (0.5 by default) of virtual time for it, so that reactions the
-        simulated applications scheduled meanwhile can happen."""
-        timeout = EXISTS_TIMEOUT if timeout is None else timeout
-        retry_interval = EXISTS_RETRY if retry_interval is None else retry_interval
-        if retry_interval <= 0:
-            raise ValueError("retry_interval must be positive")
-        clock = simdesk.current().clock
-        deadline = clock.now + timeout
-        while True:
-            try:
-                self._resolve()
-                return True
-            except (findwindows.ElementNotFoundError, findbestmatch.MatchError):
-                if clock.now >= deadline:
-                    return False
-            clock.advance(min(retry_interval, deadline - clock.now))
+        timeout = Timings.exists_timeout if timeout is None else timeout
+        retry_interval = Timings.exists_retry if retry_interval is None else retry_interval
+        for criterion in self.criteria:
+            criterion["enabled_only"] = False
+            criterion["visible_only"] = False
+        try:
+            self._resolve(self.criteria, timeout, retry_interval)
+            return True
+        except _RETRIED:
+            return False
 
-    def _resolve(self):
-        if self._parent is None:
-            # Finding a window takes the real layer a moment; the simulated
-            # applications' scheduled reactions go on meanwhile.
-            simdesk.current().clock.advance(LOOKUP_TIME)
-            shown, every = self._app._windows()
-        else:
-            parent = self._parent._resolve()
-            every = list(parent.descendants())
-            shown = [window for window in every if window.is_shown()]
-        return findwindows.find_window(shown, every, self._criteria)
+    def _resolve(self, criteria, timeout=None, retry_interval=None):
+        timeout = Timings.window_find_timeout if timeout is None else timeout
+        retry_interval = Timings.window_find_retry if retry_interval is None else retry_interval
+        try:
+            return timings.wait_until_passes(timeout, retry_interval, self._find, _RETRIED, criteria)
+        except timings.TimeoutError as timed_out:
+            raise timed_out.original_exception from None
 
-
-def _owner(window):
-    """What binds windows into one application: their process, or for a
-    window without one, its top-level window."""
-    return window.process if window.process is not None else window.top_level()
+    def _find(self, criteria):
+        """One try: the top-level window, then each control below the last."""
+        simdesk.current().clock.advance(LOOKUP_TIME)
+        first = {key: value for key, value in criteria[0].items() if key != "app"}
+        first["process"] = self._app._process
+        found = [wrapper_for(findwindows.find_element(**first))]
+        for criterion in criteria[1:]:
+            below = dict(criterion, top_level_only=False)
+            below.setdefault("parent", found[-1]._window)
+            found.append(wrapper_for(findwindows.find_element(**below)))
+        return found

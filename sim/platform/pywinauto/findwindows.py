@@ -1,10 +1,28 @@
-"""Stand-in for pywinauto.findwindows: picking windows by criteria."""
+"""Stand-in for pywinauto.findwindows: picking windows by criteria, with the
+real layer's rules and order of tests.
+
+Top-level windows come in z-order (the process's ones when `process` is
+given), controls depth first below `parent`; a `handle` gives that window
+at once, whatever else is asked. The other criteria filter in this order:
+control id, class name, process, title (exact) or title_re, shown
+(`visible_only`, on by default), enabled (`enabled_only`), best match among
+what is left, and `found_index` last. More than one window left without
+`found_index` is an ambiguity.
+"""
 
 import re
 
+import simdesk
+
 from . import findbestmatch
 
-CRITERIA = ("found_index", "title", "title_re", "handle", "class_name", "control_id", "best_match")
+CRITERIA = ("class_name", "class_name_re", "parent", "process", "title", "title_re", "top_level_only",
+            "visible_only", "enabled_only", "best_match", "handle", "ctrl_index", "found_index",
+            "predicate_func", "active_only", "control_id", "backend")
+
+
+class WindowNotFoundError(Exception):
+    pass
 
 
 class ElementNotFoundError(Exception):
@@ -16,43 +34,85 @@ class ElementAmbiguousError(Exception):
 
 
 def check_criteria(criteria):
-    unknown = sorted(set(criteria) - set(CRITERIA))
+    unknown = sorted(set(criteria) - set(CRITERIA) - {"app"})
     if unknown:
         raise TypeError("Unsupported window criteria: %s" % ", ".join(unknown))
 
 
-def find_window(shown, every, criteria):
-    """The one window that `criteria` select. `shown` are the candidates in
-    order (z-order, or depth first); `every` adds the hidden windows, which
-    only a `handle` criterion reaches. `best_match` names a control among
-    all of `shown`, before the other criteria test it."""
-    tests = dict(criteria)
-    found_index = tests.pop("found_index", None)
-    name = tests.pop("best_match", None)
-    pool = [window for window in every if window.handle == tests["handle"]] if "handle" in tests else shown
-    if name is not None:
-        pool = [findbestmatch.find_best_control_match(name, pool)]
-    matches = [window for window in pool if _matches(window, tests)]
+def find_elements(class_name=None, class_name_re=None, parent=None, process=None, title=None, title_re=None,
+                  top_level_only=True, visible_only=True, enabled_only=False, best_match=None, handle=None,
+                  ctrl_index=None, found_index=None, predicate_func=None, active_only=False, control_id=None,
+                  backend=None):
+    """The simulated windows that the criteria select, in order. `parent`
+    and `process` are a simulated window and a simulated process."""
+    from .controls import wrapper_for  # the controls import this module
+
+    desktop = simdesk.current()
+    if handle is not None:
+        return [desktop._by_handle.get(handle, handle)]
+    if top_level_only:
+        elements = list(desktop.windows)
+        if parent is not None:
+            elements = [window for window in elements if window.parent is parent]
+    else:
+        elements = list((parent or _Root(desktop)).descendants())
+        if ctrl_index is not None:
+            return [elements[ctrl_index]]
+    if not elements:
+        if found_index is not None and found_index > 0:
+            raise ElementNotFoundError("found_index is specified as {0}, but no windows found".format(found_index))
+        return elements
+    if control_id is not None:
+        elements = [window for window in elements if window.control_id == control_id]
+    if active_only:
+        front = desktop.foreground()
+        elements = [window for window in elements if window is front]
+    if class_name is not None:
+        elements = [window for window in elements if window.cls == class_name]
+    if class_name_re is not None:
+        elements = [window for window in elements if re.match(class_name_re, window.cls)]
+    if process is not None:
+        elements = [window for window in elements if window.process is process]
+    if title is not None:
+        elements = [window for window in elements if wrapper_for(window).window_text() == title]
+    elif title_re is not None:
+        elements = [window for window in elements if re.match(title_re, wrapper_for(window).window_text())]
+    if visible_only:
+        elements = [window for window in elements if window.is_shown()]
+    if enabled_only:
+        elements = [window for window in elements if window.enabled]
+    if best_match is not None:
+        wrappers = [wrapper_for(window) for window in elements]
+        elements = [wrapper._window for wrapper in findbestmatch.find_best_control_matches(best_match, wrappers)]
+    if predicate_func is not None:
+        elements = [window for window in elements if predicate_func(window)]
     if found_index is not None:
-        if 0 <= found_index < len(matches):
-            return matches[found_index]
+        if found_index >= len(elements):
+            raise ElementNotFoundError("found_index is specified as {0}, but {1} window/s found".format(
+                found_index, len(elements)))
+        elements = elements[found_index:found_index + 1]
+    return elements
+
+
+def find_element(**criteria):
+    elements = find_elements(**criteria)
+    if not elements:
         raise ElementNotFoundError(criteria)
-    if not matches:
-        raise ElementNotFoundError(criteria)
-    if len(matches) > 1:
-        raise ElementAmbiguousError("There are %d elements that match the criteria %r" % (len(matches), criteria))
-    return matches[0]
+    if len(elements) > 1:
+        error = ElementAmbiguousError("There are {0} elements that match the criteria {1}".format(
+            len(elements), criteria))
+        error.elements = elements
+        raise error
+    return elements[0]
 
 
-def _matches(window, tests):
-    for key, wanted in tests.items():
-        if key == "title_re":
-            if re.match(wanted, window.title) is None:
-                return False
-        elif getattr(window, _WINDOW_ATTRIBUTES[key]) != wanted:
-            return False
-    return True
+class _Root:
+    """The desktop as a parent: every window below every top-level window."""
 
+    def __init__(self, desktop):
+        self.desktop = desktop
 
-# criterion -> the attribute of the simulated window that it tests
-_WINDOW_ATTRIBUTES = {"title": "title", "handle": "handle", "class_name": "cls", "control_id": "control_id"}
+    def descendants(self):
+        for top in self.desktop.windows:
+            yield top
+            yield from top.descendants()

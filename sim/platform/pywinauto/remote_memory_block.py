@@ -6,13 +6,10 @@ the real layer fails when the HTS blocks access to its memory; an exception
 instance in its `memory_probe_error` is raised as it is.
 """
 
-from .application import WindowSpecification
-
 
 class RemoteMemoryBlock:
     def __init__(self, ctrl, size=4096):
-        wrapper = ctrl.wrapper_object() if isinstance(ctrl, WindowSpecification) else ctrl
-        process = wrapper._live().process
+        process = _process_of(ctrl)
         if getattr(process, "memory_security", False):
             raise TypeError("The process denies access to its memory")
         probe_error = getattr(process, "memory_probe_error", None)
@@ -30,3 +27,13 @@ class RemoteMemoryBlock:
 
     def __exit__(self, *exc_info):
         self.CleanUp()
+
+
+def _process_of(ctrl):
+    """The simulated process of an application object, a lookup or a wrapper."""
+    if hasattr(ctrl, "_connected"):
+        return ctrl._process
+    wrapper = ctrl.wrapper_object() if hasattr(ctrl, "criteria") else ctrl
+    if not wrapper._alive():
+        raise RuntimeError("Cannot get process ID from handle.")
+    return wrapper._window.process

@@ -129,6 +129,11 @@ class Screen(Window):
     def build(self):
         """Creates the screen's controls."""
 
+    def focus_target(self):
+        """The control that takes the keyboard focus when the screen opens
+        or comes forward."""
+        return self
+
     def on_key(self, key):
         if key == "ESCAPE":
             self.hts.later(self.hts.lag.keys, lambda: self.alive and self.on_close())
@@ -168,6 +173,37 @@ class AccountBox(Window):
 
     def on_set_text(self, text):
         pass  # the HTS selects accounts from its list only
+
+
+class CheckBox(Window):
+    """An HTS check box. `check_state` is what the box shows (what
+    BM_GETCHECK reads), `state` what the HTS works with. A click toggles
+    both; a state set without a click (BM_SETCHECK) reaches the HTS only
+    while its `sees_set_check` switch is on, as an HTS that reads its boxes
+    when it needs them does; off, the HTS goes by the clicks it saw. A
+    `stuck` box keeps its state whatever it is told."""
+
+    def __init__(self, desktop, cls, title="", stuck=False, **options):
+        super().__init__(desktop, cls, title, **options)
+        self.stuck = stuck
+        self.state = self.check_state
+
+    def _hts(self):
+        window = self.parent
+        while not hasattr(window, "hts"):
+            window = window.parent
+        return window.hts
+
+    def on_check(self, state):
+        if self.stuck:
+            return
+        self.check_state = state
+        if self._hts().sees_set_check:
+            self.state = state
+
+    def on_click(self):
+        if not self.stuck:
+            self.check_state = self.state = 0 if self.check_state else 1
 
 
 class PushButton(Window):

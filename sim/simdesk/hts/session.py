@@ -74,6 +74,7 @@ class HTS:
         self.selected_account = selected_account
         self.accounts_wrap = False
         self.lag = Lag()
+        self.sees_set_check = True  # the HTS reads a box's state when it needs it, clicked or not
         self.holdings = default_holdings() if holdings is None else list(holdings)
         self.account_holdings = {}
         self.book = OrderBook()
@@ -136,7 +137,7 @@ class HTS:
                 "Button", new_screen.screen_title, window_type=ScreenButton, screen=new_screen)
             self._layout_screen_buttons()
         self._keep_screen_toolbar_last()
-        self.desktop.focus = new_screen
+        self.desktop.focus = new_screen.focus_target()
         return new_screen
 
     def _layout_screen_buttons(self):
@@ -156,7 +157,7 @@ class HTS:
             self._layout_screen_buttons()
         screen.destroy()
         if had_focus:
-            self.desktop.focus = self.screens[-1] if self.screens else self.main
+            self.desktop.focus = self.screens[-1].focus_target() if self.screens else self.main
 
     def activate(self, screen):
         """Makes the screen the active one: last in `screens`, above its
@@ -166,7 +167,7 @@ class HTS:
         self.main.children.remove(screen)
         self.main.children.append(screen)
         self._keep_screen_toolbar_last()
-        self.desktop.focus = screen
+        self.desktop.focus = screen.focus_target()
 
     def _keep_screen_toolbar_last(self):
         if self.screen_toolbar is not None:

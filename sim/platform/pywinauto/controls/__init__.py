@@ -1,21 +1,22 @@
 """Stand-in for pywinauto.controls: the wrapper class that suits a window."""
 
-from simdesk import TabControl
-
 from .common_controls import TabControlWrapper
-from .hwndwrapper import HwndWrapper
-from .win32_controls import ButtonWrapper, EditWrapper
+from .hwndwrapper import HwndWrapper, InvalidWindowHandle  # noqa: F401
+from .win32_controls import ButtonWrapper, EditWrapper, StaticWrapper
 
-_BY_CLASS = {"Edit": EditWrapper, "Button": ButtonWrapper}
+_BY_CLASS = {"Edit": EditWrapper, "Button": ButtonWrapper, "Static": StaticWrapper,
+             "SysTabControl32": TabControlWrapper}
 
-# Every public method of the wrappers: a window lookup resolves itself for
-# these names rather than taking them as the name of a control below it.
-WRAPPER_ATTRIBUTES = frozenset(
-    name for wrapper in (HwndWrapper, EditWrapper, ButtonWrapper, TabControlWrapper)
-    for name in dir(wrapper) if not name.startswith("_"))
+_WRAPPERS = (HwndWrapper, EditWrapper, ButtonWrapper, StaticWrapper, TabControlWrapper)
 
 
 def wrapper_for(window):
-    if isinstance(window, TabControl):
-        return TabControlWrapper(window)
-    return _BY_CLASS.get(window.cls, HwndWrapper)(window)
+    """The wrapper of a simulated window; InvalidWindowHandle when it is gone
+    or is no window."""
+    return _BY_CLASS.get(getattr(window, "cls", None), HwndWrapper)(window)
+
+
+def wrapper_has(name):
+    """Whether a top-level lookup resolves itself for this attribute, as the
+    real layer does for the attributes of its dialog wrapper."""
+    return hasattr(HwndWrapper, name)

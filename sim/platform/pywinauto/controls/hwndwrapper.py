@@ -1,107 +1,250 @@
-"""Stand-in for pywinauto.controls.hwndwrapper: the wrapper of any window."""
+"""Stand-in for pywinauto.controls.hwndwrapper: the wrapper of any window.
+
+As with the real layer, a wrapper holds a window handle. Once that window is
+gone it reads as the real one reads a dead handle: empty text and class, no
+children, not visible, not enabled, an empty rectangle; acting on it fails
+where the real calls fail (actions that need a visible control raise
+ElementNotVisible, set_focus raises the Windows error).
+
+Actions follow the real layer: click() posts the button messages to the
+control (handled a moment later, in the control's own process), refuses a
+hidden or disabled control, and waits the layer's after-click pause;
+set_focus() activates the control's top-level window (the keyboard focus
+goes where that window keeps it); set_keyboard_focus() gives the control
+the keyboard focus; type_keys() activates the window and types into
+whatever control then holds the keyboard focus; click_input() clicks the
+screen point, on whatever window lies there. Waits of the layer pass on the
+virtual clock.
+"""
 
 import simdesk
 import simdesk.keys
+import win32api
 
-from ..findwindows import ElementNotFoundError
+from ..base_wrapper import ElementNotEnabled, ElementNotVisible
+from ..timings import Timings, pause, wait_until
 from ..win32structures import RECT
+
+ES_PASSWORD = 0x0020
+SW_SHOW, SW_RESTORE = 5, 9
+WM_CLOSE, WM_LBUTTONDOWN, WM_LBUTTONUP = 0x0010, 0x0201, 0x0202
+
+
+class InvalidWindowHandle(RuntimeError):
+    def __init__(self, hwnd):
+        super().__init__("Handle {0} is not a vaild window handle".format(hwnd))
 
 
 class HwndWrapper:
-    """One resolved window. Every call first checks that the window is still
-    alive on the current desktop and raises ElementNotFoundError otherwise."""
+    handle = None  # set per wrapper; a lookup resolves itself for it
+    friendlyclassname = None  # the class name, unless a wrapper names it
+    has_title = True  # whether the text names the control
+    can_be_label = False  # whether the text labels the controls next to it
 
     def __init__(self, window):
+        if not getattr(window, "alive", False):
+            raise InvalidWindowHandle(getattr(window, "handle", window))
         self._window = window
         self.handle = window.handle
 
-    def _live(self):
-        if simdesk.current().window(self.handle) is not self._window:
-            raise ElementNotFoundError({"handle": self.handle})
-        return self._window
+    def _type_name(self):
+        return "%s.%s" % (type(self).__module__.rsplit(".", 1)[-1], type(self).__name__)
 
     def __repr__(self):
-        return "<%s - %r, %s, %d>" % (type(self).__name__, self._window.title, self._window.cls, self.handle)
+        return "<%s - '%s', %s, %d>" % (self._type_name(), self.window_text(), self.friendly_class_name(),
+                                        hash(self))
 
-    __str__ = __repr__
+    def __str__(self):
+        return "%s - '%s', %s" % (self._type_name(), self.window_text(), self.friendly_class_name())
+
+    def __eq__(self, other):
+        return isinstance(other, HwndWrapper) and other.handle == self.handle
+
+    def __hash__(self):
+        return hash(self.handle)
+
+    def _alive(self):
+        return simdesk.current().window(self.handle) is self._window
 
     # reading ---------------------------------------------------------------
     def window_text(self):
-        return self._live().title
+        """The text; an edit box with the password style in another process
+        reads empty, as Windows refuses WM_GETTEXT on it."""
+        if not self._alive() or self._window.password:
+            return ""
+        return self._window.title
 
     def texts(self):
-        return [self._live().title]
+        return [self.window_text()]
 
     def class_name(self):
-        return self._live().cls
+        return self._window.cls if self._alive() else ""
+
+    def friendly_class_name(self):
+        return self.friendlyclassname or self.class_name()
 
     def control_id(self):
-        return self._live().control_id
+        return self._window.control_id if self._alive() else 0
+
+    def style(self):
+        return ES_PASSWORD if self._alive() and self._window.password else 0
+
+    def has_style(self, style):
+        return self.style() & style == style
 
     def children(self):
-        """Every control below the window, hidden ones too, depth first."""
+        """Every control below the window, hidden ones too, depth first (the
+        real layer enumerates child windows so)."""
         from . import wrapper_for  # the package imports this module first
 
-        return [wrapper_for(window) for window in self._live().descendants()]
+        if not self._alive():
+            return []
+        return [wrapper_for(window) for window in self._window.descendants()]
 
     def control_count(self):
         return len(self.children())
 
     def is_visible(self):
-        return self._live().is_shown()
+        return self._alive() and self._window.is_shown()
 
     def is_enabled(self):
-        return self._live().enabled
+        return self._alive() and self._window.enabled
+
+    def is_minimized(self):
+        return self._alive() and self._window.minimized
+
+    def is_active(self):
+        front = simdesk.current().foreground()
+        return self._alive() and front is self._window.top_level()
+
+    def has_focus(self):
+        front = simdesk.current().foreground()
+        return front is not None and front.handle == self.handle
+
+    def has_keyboard_focus(self):
+        focus = simdesk.current().focus
+        return focus is not None and focus.handle == self.handle
 
     def rectangle(self):
-        return RECT(*self._live().rect)
+        return RECT(*self._window.rect) if self._alive() else RECT(0, 0, 0, 0)
+
+    def top_level_parent(self):
+        from . import wrapper_for
+
+        return wrapper_for(self._window.top_level()) if self._alive() else self
+
+    def verify_actionable(self):
+        if not self.is_visible():
+            raise ElementNotVisible()
+        if not self.is_enabled():
+            raise ElementNotEnabled()
 
     # acting ------------------------------------------------------------------
     def set_focus(self):
-        """Brings the window's top-level window to the front and gives the
-        window the keyboard focus; a refusal raises RuntimeError."""
-        simdesk.current().set_focus(self._live())
+        """Activates the control's top-level window, unless the control is
+        the active window already. A hidden control is shown on the way, a
+        minimised one restored, as the real layer does."""
+        desktop = simdesk.current()
+        if self.has_focus():
+            desktop.journal.append(("focus", self.handle))
+            return self
+        if self._alive():
+            command = SW_RESTORE if self._window.minimized else SW_SHOW
+            desktop.show_window(self.handle, command)
+        desktop.journal.append(("focus", self.handle))
+        if not self._alive():
+            raise win32api.error(1400, "SetForegroundWindow", "Invalid window handle.")
+        try:
+            desktop.set_foreground(self._window)
+        except RuntimeError:
+            raise win32api.error(0, "SetForegroundWindow", "No error message is available") from None
+        pause(Timings.after_setfocus_wait)
         return self
 
-    set_keyboard_focus = set_focus
+    def set_keyboard_focus(self):
+        """Gives the control the keyboard focus and activates its window; a
+        refusal or a vanished control goes unnoticed, as with SetFocus."""
+        desktop = simdesk.current()
+        desktop.journal.append(("focus", self.handle))
+        if self._alive() and self._window.on_focus():
+            desktop.activate(self._window.top_level())
+            desktop.focus = self._window
+        pause(Timings.after_setfocus_wait)
+        return self
 
     def type_keys(self, keys, pause=None, with_spaces=False, with_tabs=False, with_newlines=False,
                   turn_off_numlock=True, set_foreground=True, vk_packet=True):
-        """Focuses the window, then types the keys into it."""
-        tokens = simdesk.keys.parse(keys, with_spaces, with_tabs, with_newlines)
-        self.set_focus()
+        """Types into the control holding the keyboard focus once the
+        control's window is active: the control itself only when it has
+        the focus."""
+        self.verify_actionable()
+        if set_foreground:
+            self.set_focus()
+        if isinstance(keys, bytes):
+            keys = keys.decode()
+        elif not isinstance(keys, str):
+            keys = str(keys)
+        key_pause = Timings.after_sendkeys_key_wait if pause is None else pause
         desktop = simdesk.current()
-        for token in tokens:
+        for token in simdesk.keys.parse(keys, with_spaces, with_tabs, with_newlines):
             desktop.press(token)
+            _pause(key_pause)
         return self
 
-    def click(self):
-        """A click by message: the cursor does not move."""
-        window = self._live()
-        simdesk.current().journal.append(("click", self.handle))
-        window.on_click()
-        return self
-
-    def click_input(self, coords=None, button="left"):
-        """A real mouse click: the cursor moves to `coords` within the window,
-        its middle by default."""
-        window = self._live()
-        rect = self.rectangle()
-        x, y = rect.mid_point() if coords is None else (rect.left + coords[0], rect.top + coords[1])
+    def click(self, button="left", pressed="", coords=(0, 0), double=False, absolute=False):
+        """A click by posted messages: the cursor does not move."""
+        self.verify_actionable()
         desktop = simdesk.current()
-        desktop.move_cursor(x, y)
-        desktop.journal.append(("click_input", self.handle))
-        if button == "right":
-            window.on_right_click(x, y)
-        else:
-            window.on_click_input()
+        desktop.journal.append(("click", self.handle))
+        window = self._window
+        desktop.queue(window, lambda: desktop.focus_by_click(window))
+        _pause(Timings.sendmessagetimeout_timeout)
+        desktop.queue(window, window.on_click)
+        _pause(Timings.sendmessagetimeout_timeout)
+        _pause(Timings.after_click_wait)
         return self
 
-    def close(self):
-        window = self._live()
-        simdesk.current().journal.append(("close", self.handle))
-        window.on_close()
+    def click_input(self, button="left", coords=(None, None), button_down=True, button_up=True, double=False,
+                    wheel_dist=0, use_log=True, pressed="", absolute=False, key_down=True, key_up=True):
+        """A real mouse click at a point of the control, its middle by
+        default: whatever window lies under that point takes it, and is
+        activated by it."""
+        if self._alive() and self._window.parent is None:
+            self.set_focus()
+        rect = self.rectangle()
+        x, y = coords
+        x = rect.width() // 2 if x is None else x
+        y = rect.height() // 2 if y is None else y
+        if not absolute:
+            x, y = x + rect.left, y + rect.top
+        desktop = simdesk.current()
+        desktop.journal.append(("click_input", self.handle))
+        desktop.move_cursor(x, y)
+        target = desktop.window_at(x, y)
+        if target is not None:
+            if desktop.foreground() is not target.top_level():
+                desktop.activate(target.top_level())
+            desktop.focus_by_click(target)
+            if button == "right":
+                target.on_right_click(x, y)
+            else:
+                target.on_click_input()
+        _pause(Timings.after_clickinput_wait)
+        return self
+
+    def close(self, wait_time=0):
+        """Posts WM_CLOSE and waits up to `wait_time` seconds (2 by default)
+        until the window is gone or hidden; raises timings.TimeoutError."""
+        desktop = simdesk.current()
+        desktop.journal.append(("close", self.handle))
+        window = self._window
+        if self._alive():
+            desktop.queue(window, window.on_close)
+        wait_until(wait_time or Timings.closeclick_dialog_close_wait, Timings.closeclick_retry,
+                   lambda: not self.is_visible())
 
     def draw_outline(self, colour="green", thickness=2, fill=None, rect=None):
-        self._live()
         simdesk.current().journal.append(("outline", self.handle, thickness, colour))
+
+
+_pause = pause  # type_keys has an argument of that name

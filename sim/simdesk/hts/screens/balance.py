@@ -17,7 +17,7 @@ the screen has closed.
 """
 
 from ...desktop import Window
-from ..core import AccountBox, Popup, Screen, open_popup, screen
+from ..core import AccountBox, CheckBox, Popup, Screen, open_popup, screen
 
 CF_UNICODETEXT = 13
 GRID_CLASS = "AfxWnd110"
@@ -61,7 +61,8 @@ class BalanceScreen(Screen):
         band.add("Button", "연속조회", visible=False, rect=(left + 520, y0, left + 590, y1))
         band.add("Button", "주문가능", rect=(left + 600, y0, left + 680, y1))
         band.add("Button", "원화", rect=(left + 690, y0, left + 750, y1))
-        self.usd_box = band.add("Button", self.settings.usd_box_text, check_state=self.settings.usd_box_state,
+        self.usd_box = band.add("Button", self.settings.usd_box_text, window_type=CheckBox,
+                                check_state=self.settings.usd_box_state,
                                 rect=(left + 760, y0, left + 820, y1))
         self.grid = self.add(GRID_CLASS, window_type=BalanceGrid, screen=self,
                              rect=(left, top + 70, right, bottom - 80))
@@ -111,7 +112,7 @@ class BalanceGrid(Window):
         """The grid as its copy gives it."""
         hts = self.screen.hts
         account = hts.accounts[self.screen.account_box.index]
-        in_dollars = self.screen.usd_box.check_state == 1
+        in_dollars = self.screen.usd_box.state == 1
         lines = ["\t".join(COLUMNS)]
         for holding in hts.holdings_of(account):
             cells = holding_cells(holding, in_dollars, self.screen.settings.exchange_rate)

@@ -57,11 +57,10 @@ import re
 from collections import namedtuple
 
 from ...desktop import TabControl, Window
-from ..core import AccountBox, Screen, screen
+from ..core import AccountBox, CheckBox, Screen, screen
 from .open_orders import CancelDesk, DeskButton, OrderNumberField
 from .order_dialogs import (PRICE_WARNINGS, Ticket, open_notice, open_order_confirmation, open_popup_kind,
                             open_price_warning)
-from .unfilled import CheckBox
 
 TAB_TEXTS = ("매수", "매도", "정정/취소")
 PANEL_CLASS = "AfxWnd110"
@@ -174,9 +173,19 @@ class MiniOrderScreen(Screen):
         self.select_tab(TAB_TEXTS.index(self.settings.initial_tab))
 
     def select_tab(self, index):
+        """Shows the tab's panel and, as the HTS does, puts the keyboard
+        focus in the tab's first field."""
         self.tab.selected = index
         for shown, panel in enumerate(self.panels):
             panel.visible = shown == index
+        self.desktop.focus = self.focus_target()
+
+    def focus_target(self):
+        """The shown tab's first field: the symbol field of an order tab, the
+        order-number field of the correction/cancel tab."""
+        sides = {TAB_TEXTS.index(text): side for text, side in (("매수", "buy"), ("매도", "sell"))}
+        side = sides.get(self.tab.selected)
+        return self.forms[side].symbol if side else self.desk.field
 
     def _panel(self):
         left, top, right, bottom = self.rect
@@ -259,7 +268,7 @@ class MiniOrderScreen(Screen):
         self.desk.field = named["order_number"]
         panel.add("Button", "정정(F7)", rect=self._cell(panel))
         if self.settings.has_unfilled_button:
-            panel.add("Button", "미", window_type=DeskButton, press=self.desk.press_unfilled, rect=self._cell(panel))
+            panel.add("Button", "미", window_type=DeskButton, press=lambda: self.desk.press_unfilled(), rect=self._cell(panel))
         panel.add("Button", "취소(F8)", window_type=DeskButton, press=self.desk.press_cancel, rect=self._cell(panel))
         return panel
 
@@ -346,7 +355,9 @@ class MiniOrderTabs(TabControl):
         self.screen = screen
 
     def on_select(self, index):
-        if self.tabs[index] not in self.screen.settings.refused_tabs:
+        """Selecting the tab shown already changes nothing, as a tab strip
+        tells its window of a change only."""
+        if index != self.selected and self.tabs[index] not in self.screen.settings.refused_tabs:
             self.screen.select_tab(index)
 
 
@@ -381,9 +392,9 @@ class OrderForm:
         if self.currency is not None:
             currency = self.stock.currency
             self.screen.later(self.screen.settings.currency_delay, lambda: self.show_currency(currency))
-        if self.auto_price is not None and self.auto_price.check_state:
+        if self.auto_price is not None and self.auto_price.state:
             self.price.title = "{:,.2f}".format(self.stock.price)
-        if self.sell_auto_all is not None and self.sell_auto_all.check_state:
+        if self.sell_auto_all is not None and self.sell_auto_all.state:
             held = [holding.qty for holding in hts.holdings_of(self.screen.account()) if holding.code == code]
             self.quantity.title = "{:,}".format(sum(held))
 
@@ -506,7 +517,7 @@ class NumberField(FormField):
     auto_box = None  # the automatic box that, ticked, makes the HTS fill the field
 
     def on_set_text(self, text):
-        if self.auto_box is not None and self.auto_box.check_state:
+        if self.auto_box is not None and self.auto_box.state:
             return
         if not self.drops_write():
             self.title = with_commas(text)

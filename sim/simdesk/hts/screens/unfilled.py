@@ -2,7 +2,7 @@
 filter boxes and the grid of open orders."""
 
 from ...desktop import Window
-from ..core import AccountBox, Screen, screen
+from ..core import AccountBox, CheckBox, Screen, screen
 
 MARKETS = ("전체", "미국", "홍콩", "중국", "일본", "베트남")
 LISTED_MARKETS = ("전체", "미국")  # every stock of the simulated brokerage is a US stock
@@ -88,18 +88,6 @@ class MarketSelector(Window):
 
     def on_set_text(self, text):
         pass  # a drop-down list takes no typed text
-
-
-class CheckBox(Window):
-    """A check box; a `stuck` one keeps its state whatever it is told."""
-
-    def __init__(self, desktop, cls, title="", stuck=False, **options):
-        super().__init__(desktop, cls, title, **options)
-        self.stuck = stuck
-
-    def on_check(self, state):
-        if not self.stuck:
-            super().on_check(state)
 
 
 class OpenOrdersGrid(Window):
