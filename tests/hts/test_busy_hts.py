@@ -122,7 +122,8 @@ def test_a_screen_that_opens_late_is_waited_for_by_typing_again(tavro, desktop, 
 
 
 def test_a_screen_later_than_four_typings_raises(tavro, desktop, hts, log_lines):
-    hts.lag.screen_open = 2.5
+    # each typing is followed by the layer's half-second look for the screen
+    hts.lag.screen_open = 4.0
     with pytest.raises(Exception, match="^미니주문 실행 지연$"):
         tavro.account("55120001")
     assert hts.typings["2102"] == 4

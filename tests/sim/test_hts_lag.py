@@ -28,9 +28,12 @@ def test_an_account_box_moves_and_shows_late(desktop, hts, keys, box, moved_at, 
     hts.lag.keys, hts.lag.account_box = keys, box
     account_box = hts.open_screen("2150").account_box
     post_down(desktop, account_box)
+    # times count from when the HTS takes the posted key off its queue
+    desktop.clock.advance(desktop.post_lag)
+    start = desktop.clock.now
     seen = []
     for _ in range(6):
-        seen.append((round(desktop.clock.now, 2), hts.selected_account, account_box.title))
+        seen.append((round(desktop.clock.now - start, 2), hts.selected_account, account_box.title))
         desktop.clock.advance(0.1)
     first, second = shown_account(hts.accounts[0]), shown_account(hts.accounts[1])
     assert seen == [(round(t, 2), 1 if t >= moved_at else 0, second if t >= shown_at else first)
