@@ -59,7 +59,7 @@ void check_automatic_box(py::handle miniwin, const char *title, const char *fail
     hts::outline(box);
     if (!equal(box.attr("window_text")(), py::str(title)))
         error(failure);
-    box.attr("uncheck")();
+    hts::set_check_box(box, false);
     if (!equal(box.attr("get_check_state")(), py::int_(0)))
         error(failure);
 }

@@ -104,7 +104,7 @@ void balance(py::object my_account) {
     hts::outline(usd_checkbox);
     if (!equal(usd_checkbox.attr("window_text")(), py::str("외화")))
         error("UI FAIL: 잔고 외화체크박스");
-    usd_checkbox.attr("check")();
+    hts::set_check_box(usd_checkbox, true);
 
     py::object account_box = hts::control(balance_win, "Edit2");
     hts::outline(account_box);

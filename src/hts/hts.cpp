@@ -26,6 +26,14 @@ bool standing(py::handle window) { return truthy(call(window.attr(interned("exis
 
 py::object control(py::handle window, const char *identifier) { return window.attr(interned(identifier)); }
 
+void set_check_box(py::handle box, bool ticked) {
+    // Only the plain opposite state: a click on an indeterminate box would
+    // move it on to another state.
+    if (equal(box.attr(interned("get_check_state"))(), py::int_(ticked ? 0 : 1)))
+        box.attr(interned("click"))();
+    box.attr(interned(ticked ? "check" : "uncheck"))();
+}
+
 void outline(py::handle window) {
     call(window.attr(interned("draw_outline")), {}, {{"thickness", py::int_(3)}, {"colour", interned("blue")}});
 }

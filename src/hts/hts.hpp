@@ -38,6 +38,11 @@ bool standing(py::handle window);
 // "Button17", "TabControl").
 py::object control(py::handle window, const char *identifier);
 
+// Ticks (or clears) a check box as a person would: a click when the box shows
+// the opposite state, since the HTS goes by the clicks it sees and may pass a
+// state set by message alone by; then the layer's check() or uncheck().
+void set_check_box(py::handle box, bool ticked);
+
 // The 3-pixel blue frame drawn around what the module is about to work on.
 void outline(py::handle window);
 

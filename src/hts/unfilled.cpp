@@ -26,7 +26,7 @@ void select_us_market(py::handle market) {
 
 void tick(py::handle box) {
     if (!equal(box.attr("get_check_state")(), py::int_(1)))
-        box.attr("check")();
+        hts::set_check_box(box, true);
 }
 
 void fin() {

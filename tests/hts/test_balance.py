@@ -183,6 +183,12 @@ def test_reads_the_screen_in_dollars(tavro, desktop, hts, settings):
     assert tavro.data_set[3][6] == "46800.00"
 
 
+def test_dollars_also_from_an_hts_that_goes_only_by_clicks(tavro, hts):
+    hts.sees_set_check = False
+    tavro.balance("55120001")
+    assert tavro.data_set[1][4:6] == ["432.1234", "448.52"]
+
+
 def test_the_copy_stays_on_the_clipboard_as_copied(tavro, desktop, hts):
     tavro.balance("55120001")
     text = clipboard_text(desktop)

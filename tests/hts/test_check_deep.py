@@ -33,6 +33,14 @@ def boxes(screen):
             "sell_auto_price": sell.sell_auto_price.check_state}
 
 
+def test_an_hts_that_goes_only_by_clicks_also_stops_filling_by_itself(tavro, hts, mini_order):
+    hts.sees_set_check = False
+    screen = mini_order(auto_boxes_ticked=True)
+    tavro.check_deep()
+    buy, sell = screen.forms["buy"], screen.forms["sell"]
+    assert [box.state for box in (buy.buy_auto_price, sell.sell_auto_all, sell.sell_auto_price)] == [0, 0, 0]
+
+
 def test_all_checks_pass(tavro, desktop, mini_order, log_lines):
     screen = mini_order(auto_boxes_ticked=True, initial_tab="정정/취소")
     assert tavro.check_deep() is None

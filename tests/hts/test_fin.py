@@ -17,6 +17,12 @@ def selector_keys(desktop, hts):
     return [key for handle, key in desktop.journal.of("key") if handle == market.handle]
 
 
+def market_clicks(desktop, hts):
+    """The clicks other than those that tick the two boxes."""
+    boxes = {window.handle for window in hts.screen("2152").descendants() if window.title in ("전종목", "실시간")}
+    return [click for click in desktop.journal.of("click") if click[0] not in boxes]
+
+
 @pytest.mark.parametrize(
     "markets, initial, ups, ends_on",
     [
@@ -33,7 +39,7 @@ def test_market_selector_is_walked_up_from_the_end(tavro, desktop, hts, settings
     settings.initial_market = initial
     assert tavro.fin() is None
     market = hts.screen("2152").market
-    assert desktop.journal.of("click") == [(market.handle,)]
+    assert market_clicks(desktop, hts) == [(market.handle,)]
     assert selector_keys(desktop, hts) == ["END", "ENTER"] + ["UP"] * ups
     assert market.title == ends_on
 
@@ -41,7 +47,7 @@ def test_market_selector_is_walked_up_from_the_end(tavro, desktop, hts, settings
 def test_market_already_us_is_left_alone(tavro, desktop, hts, settings):
     settings.initial_market = "미국"
     assert tavro.fin() is None
-    assert desktop.journal.of("click") == []
+    assert market_clicks(desktop, hts) == []
     assert selector_keys(desktop, hts) == []
 
 
@@ -64,6 +70,16 @@ def test_boxes_end_ticked(tavro, desktop, hts, settings, all_stocks, realtime, t
     order = [title for title in ("실시간", "전종목") if title in ticked]
     assert [(titles[handle], state) for handle, state in desktop.journal.of("check")] == [(t, 1) for t in order]
     boxes = {window.title: window.check_state for window in screen.descendants() if window.title in ("전종목", "실시간")}
+    assert boxes == {"전종목": 1, "실시간": 1}
+
+
+@pytest.mark.parametrize("sees_set_check", [True, False])
+def test_the_hts_itself_goes_by_the_ticked_boxes(tavro, hts, settings, sees_set_check):
+    # An HTS that goes only by the clicks it saw still ends with both boxes on.
+    hts.sees_set_check = sees_set_check
+    tavro.fin()
+    boxes = {window.title: window.state for window in hts.screen("2152").descendants()
+             if window.title in ("전종목", "실시간")}
     assert boxes == {"전종목": 1, "실시간": 1}
 
 
