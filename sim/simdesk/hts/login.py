@@ -79,6 +79,9 @@ class HTSLogin:
         self.process = self.process or self.desktop.process(PROCESS_NAME)
         self.login_window = self.desktop.open_window(DIALOG_CLASS, LOGIN_TITLE, process=self.process,
                                                      window_type=LoginWindow, login=self, rect=(660, 300, 1260, 700))
+        # the opened window holds the focus itself until the dialog puts it
+        # into its first box
+        self.desktop.focus = self.login_window.user_id
         if self.certificate_in_front:
             self.open_certificate_window()
         return self.login_window
@@ -87,7 +90,9 @@ class HTSLogin:
         self.certificate_window = self.desktop.open_window(
             DIALOG_CLASS, CERTIFICATE_TITLE, process=self.process, window_type=CertificateWindow, login=self,
             owner=self.login_window, rect=(600, 220, 1320, 780))
-        return self.certificate_window
+        window = self.certificate_window
+        self.desktop.focus = window.password_box or window.list
+        return window
 
     def submit(self, certificate, password):
         self.submissions.append((certificate, password))
@@ -102,13 +107,12 @@ class LoginWindow(Window):
         self.login = login
         self.certificate_mode = False
         left, top = self.rect[:2]
-        user_id = self.add("Edit", control_id=1001, rect=(left + 120, top + 80, left + 400, top + 110))
+        self.user_id = self.add("Edit", control_id=1001, rect=(left + 120, top + 80, left + 400, top + 110))
         self.add("Edit", control_id=1002, rect=(left + 120, top + 120, left + 400, top + 150))
         self.add("Button", "인증서 로그인", window_type=LoginButton, control_id=CERTIFICATE_LOGIN_ID,
                  rect=(left + 20, top + 20, left + 200, top + 60))
         self.add("Button", "접속", window_type=LoginButton, control_id=CONNECT_ID,
                  rect=(left + 420, top + 80, left + 560, top + 150))
-        desktop.focus = user_id
 
 
 class LoginButton(PushButton):
@@ -131,13 +135,14 @@ class CertificateWindow(Window):
                              rect=(left + 20, top + 60, left + 700, top + 300))
         if "header" not in login.missing:
             self.list.add("SysHeader32", window_type=ListHeader, rect=(left + 20, top + 60, left + 700, top + 84))
-        self.password = None
+        # not `password`: that is the desktop's password-style flag of a window
+        self.password_box = None
         if "password" not in login.missing:
-            self.password = self.add("Edit", window_type=PasswordBox, rect=(left + 260, top + 330, left + 560, top + 360))
+            self.password_box = self.add("Edit", window_type=PasswordBox,
+                                         rect=(left + 260, top + 330, left + 560, top + 360))
         if "confirm" not in login.missing:
             self.add("Button", CONFIRM_TITLE, window_type=ConfirmButton, rect=(left + 200, top + 480, left + 360, top + 520))
         self.add("Button", "취소", window_type=PushButton, rect=(left + 380, top + 480, left + 520, top + 520))
-        desktop.focus = self.password or self.list
 
     def on_key(self, key):
         """Enter anywhere in the window presses its default button, the
@@ -173,10 +178,12 @@ class ListHeader(Window):
 
 
 class PasswordBox(Window):
-    """Keeps what is typed into it; its text is not shown as its title."""
+    """Keeps what is typed into it; its text is not shown as its title, and
+    it has the password style, so another process reads it empty."""
 
     def __init__(self, desktop, cls, title="", **options):
         super().__init__(desktop, cls, title, **options)
+        self.password = True
         self.text = ""
 
     def on_key(self, key):
@@ -196,4 +203,5 @@ class PasswordBox(Window):
 class ConfirmButton(PushButton):
     def on_click(self):
         window = self.top_level()
-        window.login.submit(window.selected_certificate, window.password.text if window.password else "")
+        box = window.password_box
+        window.login.submit(window.selected_certificate, box.text if box is not None else "")
