@@ -10,6 +10,10 @@ constexpr const char *account_message = "계좌번호를 확인해주세요.\n�
 // keeps changing would otherwise walk for ever.
 constexpr int passes_per_phase = 100;
 
+// Walks made before a box that keeps moving after the walk counts as one
+// that cannot settle on the account.
+constexpr int walks = 3;
+
 // The account the box shows, without its mask.
 py::object shown_account(py::handle account_box) {
     return without(account_box.attr("window_text")(), "*-");
@@ -24,11 +28,11 @@ void post_arrow(py::handle account_box, const char *key) {
     api.attr("PostMessage")(account_box.attr("handle"), con.attr("WM_KEYUP"), con.attr(key), 0);
 }
 
-} // namespace
-
-void select_account_by_arrows(py::handle account_box, py::handle my_account) {
-    // Up until the account shows, or until a read equals the one two passes
-    // before: Up no longer moves the box, it is at the top.
+// One walk: up until the account shows, or until a read equals the one two
+// passes before (Up no longer moves the box, it is at the top); then down
+// until the account shows, a read equal to the one before being the end of
+// the list.
+void walk(py::handle account_box, py::handle my_account) {
     py::object exex_cnt = py::none(), ex_cnt = py::none();
     for (int pass = 0;; ++pass) {
         if (pass == passes_per_phase)
@@ -40,8 +44,6 @@ void select_account_by_arrows(py::handle account_box, py::handle my_account) {
         ex_cnt = checking_no;
         post_arrow(account_box, "VK_UP");
     }
-    // Down until the account shows; a read equal to the one before is the end
-    // of the list.
     py::object before = py::none();
     for (int pass = 0;; ++pass) {
         if (pass == passes_per_phase)
@@ -54,7 +56,22 @@ void select_account_by_arrows(py::handle account_box, py::handle my_account) {
         before = checking_no;
         post_arrow(account_box, "VK_DOWN");
     }
-    sleep(0.2);
+}
+
+} // namespace
+
+void select_account_by_arrows(py::handle account_box, py::handle my_account) {
+    // A busy HTS handles the posted keys late: a read may show the account
+    // while keys are still on their way and move the box on. The box is read
+    // once more after the closing pause, and walked again while it has moved.
+    for (int walk_count = 0;; ++walk_count) {
+        if (walk_count == walks)
+            error(account_message);
+        walk(account_box, my_account);
+        sleep(0.2);
+        if (equal(shown_account(account_box), my_account))
+            break;
+    }
     info(join({py::str("주문계좌 "), my_account}));
 }
 

@@ -37,6 +37,12 @@ void reset_clipboard() {
 // to six times, each time 10 pixels lower and further left and with longer
 // pauses, until something other than the marker is on the clipboard. Returns
 // that text, or nothing when no copy arrived.
+//
+// The copies asked for by the attempts before the one that read a copy may
+// still be on their way; they show this account's grid, but landing in the
+// next call they would pass for that call's account. So once a copy is read
+// after more than one attempt, the loop waits as long again as it has waited
+// since its first Z, the longest that a copy has taken to land.
 py::object copy_grid(py::handle grid) {
     hts::outline(grid);
     py::object left = grid.attr("rectangle")().attr("left");
@@ -44,6 +50,7 @@ py::object copy_grid(py::handle grid) {
     py::object vert = top + py::int_(30);
     py::object hori = left + py::int_(200);
     double sleep_time = 0.2;
+    double since_first_key = -sleep_time;
     py::object api = global("win32api");
     py::object con = global("win32con");
     for (int copy_attempt = 0; copy_attempt < 6; ++copy_attempt) {
@@ -55,6 +62,7 @@ py::object copy_grid(py::handle grid) {
         sleep(sleep_time);
         global("send_keys")("{Z}");
         sleep(sleep_time);
+        since_first_key += 2 * sleep_time;
         sleep_time += 0.1;
         py::object data;
         bool read = attempt([&] {
@@ -63,8 +71,11 @@ py::object copy_grid(py::handle grid) {
         });
         if (!read)
             info("클립보드 오류 감지되어 재시도");
-        else if (data)
+        else if (data) {
+            if (copy_attempt > 0)
+                sleep(since_first_key);
             return data;
+        }
     }
     return py::object();
 }

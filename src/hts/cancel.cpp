@@ -6,6 +6,8 @@
 #include "hts/popup_guards.hpp"
 #include "module/bindings.hpp"
 
+#include <string>
+
 namespace tavro {
 
 namespace {
@@ -44,21 +46,64 @@ bool answer_notice(py::handle app_object, const char *prefix) {
     return false;
 }
 
-// Presses "취소(F8)" unless a cancel confirmation is already open, then waits
-// for the confirmation and confirms it, with two extra confirmations for a
-// dialog that stays. Returns the stop counter as the step leaves it.
-py::object cancel_loaded_order(py::handle app_object, py::handle miniwin, py::object stop_sign) {
-    if (truthy(titled(app_object, cancel_dialog).attr("exists")())) {
-        stop_sign = py::int_(0);
-        press(app_object, cancel_dialog, "확인");
-    } else {
-        titled(miniwin, cancel_tab.cancel_button).attr("click")();
+// The digits of an order number without leading zeros, so that "0001001"
+// and "1001" name one order; empty when the text holds no digit but zeros.
+std::string order_number_digits(py::handle text) {
+    std::string digits;
+    for (char c : std::string(str(text)))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    digits.erase(0, digits.find_first_not_of('0'));
+    return digits;
+}
+
+// Whether the cancel confirmation names an order other than `loaded`, the
+// number read from the order-number field. On a busy HTS a confirmation can
+// come late, after another order was loaded. Only a number shown after the
+// dialog's "주문번호" label counts against it; a dialog without one, or a
+// field read empty, says nothing.
+bool names_other_order(py::handle app_object, py::handle loaded) {
+    std::string loaded_digits = order_number_digits(loaded);
+    if (loaded_digits.empty())
+        return false;
+    py::list texts;
+    for (py::handle child : titled(app_object, cancel_dialog).attr("children")())
+        texts.append(child.attr("window_text")());
+    for (size_t i = 0; i + 1 < texts.size(); ++i) {
+        if (!equal(texts[i], py::str("주문번호")))
+            continue;
+        std::string shown = order_number_digits(texts[i + 1]);
+        return !shown.empty() && shown != loaded_digits;
     }
+    return false;
+}
+
+// Presses "확인" of the cancel confirmation when it names the order loaded;
+// otherwise dismisses it with "취소". Returns whether it confirmed.
+bool confirm_loaded(py::handle app_object, py::handle loaded) {
+    if (names_other_order(app_object, loaded)) {
+        info("오류대응: 취소주문창 감지되어 취소 시도");
+        press(app_object, cancel_dialog, "취소");
+        return false;
+    }
+    press(app_object, cancel_dialog, "확인");
+    return true;
+}
+
+// Presses "취소(F8)" unless a cancel confirmation of the loaded order is
+// already open, then waits for the confirmation and confirms it, with two
+// extra confirmations for a dialog that stays. Returns the stop counter as
+// the step leaves it.
+py::object cancel_loaded_order(py::handle app_object, py::handle miniwin, py::handle loaded, py::object stop_sign) {
+    bool confirmed = truthy(titled(app_object, cancel_dialog).attr("exists")()) && confirm_loaded(app_object, loaded);
+    if (confirmed)
+        stop_sign = py::int_(0);
+    else
+        titled(miniwin, cancel_tab.cancel_button).attr("click")();
 
     for (int poll = 0; poll < confirmation_polls; ++poll) {
-        if (front_is(app_object, cancel_dialog)) {
+        if (front_is(app_object, cancel_dialog) && confirm_loaded(app_object, loaded)) {
             stop_sign = py::int_(0);
-            press(app_object, cancel_dialog, "확인");
             break;
         }
         order_window_focus();
@@ -70,7 +115,7 @@ py::object cancel_loaded_order(py::handle app_object, py::handle miniwin, py::ob
         order_window_focus();
         if (front_is(app_object, cancel_dialog)) {
             info(line);
-            press(app_object, cancel_dialog, "확인");
+            confirm_loaded(app_object, loaded);
         }
     }
     return stop_sign;
@@ -127,10 +172,11 @@ void reset_order(py::object stop_sign) {
         if (answer_notice(app_object, "오류대응: 주문을 취소하기 전에 다음의 팝업 감지됨 "))
             continue;
 
-        if (equal(loaded_order_number(miniwin), py::str("0"))) {
+        py::object loaded = loaded_order_number(miniwin);
+        if (equal(loaded, py::str("0"))) {
             stop_sign = add_one(stop_sign);
         } else {
-            stop_sign = cancel_loaded_order(app_object, miniwin, stop_sign);
+            stop_sign = cancel_loaded_order(app_object, miniwin, loaded, stop_sign);
             if (answer_notice(app_object, "오류대응: 주문 취소 후 다음의 팝업 감지됨 "))
                 continue;
         }

@@ -2,11 +2,11 @@
 
 namespace tavro::hts {
 
-py::object find_main_window() { return global("win32gui").attr("FindWindow")(main_class, py::none()); }
+py::object find_main_window() { return global("win32gui").attr(interned("FindWindow"))(main_class, py::none()); }
 
 py::object connect(py::handle hwnd) {
-    py::object application = global("application").attr("Application")(py::arg("backend") = "win32");
-    application.attr("connect")(py::arg("handle") = hwnd);
+    py::object application = call(global("application").attr(interned("Application")), {}, {{"backend", interned("win32")}});
+    call(application.attr(interned("connect")), {}, {{"handle", hwnd}});
     return application;
 }
 
@@ -14,31 +14,33 @@ py::object connect() { return connect(find_main_window()); }
 
 py::object main_window(py::handle app_object) { return titled(app_object, main_title); }
 
-py::object front_window(py::handle app_object) { return app_object.attr("window")(py::arg("found_index") = 0); }
-
-py::object titled(py::handle parent, const char *title) {
-    return parent.attr("window")(py::arg("found_index") = 0, py::arg("title") = title);
+py::object front_window(py::handle app_object) {
+    return call(app_object.attr(interned("window")), {}, {{"found_index", py::int_(0)}});
 }
 
-bool standing(py::handle window) { return truthy(window.attr("exists")(py::arg("timeout") = 0)); }
+py::object titled(py::handle parent, const char *title) {
+    return call(parent.attr(interned("window")), {}, {{"found_index", py::int_(0)}, {"title", interned(title)}});
+}
 
-py::object control(py::handle window, const char *identifier) { return window.attr(identifier); }
+bool standing(py::handle window) { return truthy(call(window.attr(interned("exists")), {}, {{"timeout", py::int_(0)}})); }
+
+py::object control(py::handle window, const char *identifier) { return window.attr(interned(identifier)); }
 
 void outline(py::handle window) {
-    window.attr("draw_outline")(py::arg("thickness") = 3, py::arg("colour") = "blue");
+    call(window.attr(interned("draw_outline")), {}, {{"thickness", py::int_(3)}, {"colour", interned("blue")}});
 }
 
 py::object mini_order_window(py::handle app_object) {
-    py::object handle = titled(main_window(app_object), mini_order_title).attr("handle");
-    py::object window = app_object.attr("window")(py::arg("handle") = handle);
-    window.attr("set_focus")();
+    py::object handle = titled(main_window(app_object), mini_order_title).attr(interned("handle"));
+    py::object window = call(app_object.attr(interned("window")), {}, {{"handle", handle}});
+    window.attr(interned("set_focus"))();
     return window;
 }
 
 void select_tab(py::handle window, const char *tab, const char *failure) {
-    control(window, "TabControl").attr("select")(tab);
-    py::object selected = control(window, "TabControl").attr("get_selected_tab")();
-    if (!equal(control(window, "TabControl").attr("get_tab_text")(selected), py::str(tab)))
+    control(window, "TabControl").attr(interned("select"))(tab);
+    py::object selected = control(window, "TabControl").attr(interned("get_selected_tab"))();
+    if (!equal(control(window, "TabControl").attr(interned("get_tab_text"))(selected), py::str(tab)))
         error(failure);
 }
 
@@ -46,36 +48,36 @@ void open_hts_screen(py::handle app, const char *screen_number, const char *scre
     for (int pass = 0; pass < 5; ++pass) {
         if (pass == 4)
             error("미니주문 실행 지연");
-        control(titled(app, "메뉴툴바"), "Edit").attr("set_keyboard_focus")();
-        control(titled(app, "메뉴툴바"), "Edit").attr("type_keys")(screen_number);
-        if (truthy(titled(app, screen_title).attr("exists")()))
+        control(titled(app, "메뉴툴바"), "Edit").attr(interned("set_keyboard_focus"))();
+        control(titled(app, "메뉴툴바"), "Edit").attr(interned("type_keys"))(screen_number);
+        if (truthy(titled(app, screen_title).attr(interned("exists"))()))
             return;
     }
 }
 
 int clear_popup(py::handle front) {
-    py::object window = front.attr("wrapper_object")();
-    py::object title = window.attr("window_text")();
+    py::object window = front.attr(interned("wrapper_object"))();
+    py::object title = window.attr(interned("window_text"))();
     if (equal(title, py::str(""))) {
-        if (equal(window.attr("control_count")(), py::int_(0))) {
+        if (equal(window.attr(interned("control_count"))(), py::int_(0))) {
             info("Pop-up 차단: Type 1");
-            window.attr("close")();
+            window.attr(interned("close"))();
             return 1;
         }
-        py::object first = window.attr("children")()[py::int_(0)];
-        if (equal(first.attr("window_text")(), py::str("확인"))) {
+        py::object first = window.attr(interned("children"))()[py::int_(0)];
+        if (equal(first.attr(interned("window_text"))(), py::str("확인"))) {
             info("Pop-up 차단: Type 2");
-            first.attr("set_focus")();
+            first.attr(interned("set_focus"))();
             global("send_keys")("{ENTER}");
             return 2;
         }
         info("Pop-up 차단: Type 3");
-        window.attr("close")();
+        window.attr(interned("close"))();
         return 3;
     }
     if (equal(title, py::str("신호관리자"))) {
         info("Pop-up 차단: Type 4");
-        window.attr("close")();
+        window.attr(interned("close"))();
         return 4;
     }
     return 0;

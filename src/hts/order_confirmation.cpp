@@ -32,24 +32,24 @@ struct Dialog {
     py::object catch_;
     py::object handle;
 
-    py::object window() const { return catch_.attr("window")(py::arg("handle") = handle); }
+    py::object window() const { return call(catch_.attr(interned("window")), {}, {{"handle", handle}}); }
     py::object button(const char *title) const { return titled(window(), title); }
     bool stands() const { return standing(window()); }
     py::object first_control_text() const {
-        return window().attr("children")()[py::int_(0)].attr("window_text")();
+        return window().attr(interned("children"))()[py::int_(0)].attr(interned("window_text"))();
     }
 };
 
 py::object child_text(py::handle children, int position_from_end) {
-    return children[py::int_(position_from_end)].attr("window_text")();
+    return children[py::int_(position_from_end)].attr(interned("window_text"))();
 }
 
 ConfirmedOrder read_confirmed_order(const Dialog &dialog, const OrderSide &side) {
-    py::object fin = dialog.window().attr("children")();
+    py::object fin = dialog.window().attr(interned("children"))();
     const ConfirmedOrderPositions &at = side.positions;
     ConfirmedOrder order;
-    order.name = child_text(fin, at.name).attr("strip")();
-    order.order_type = child_text(fin, at.order_type).attr("strip")();
+    order.name = child_text(fin, at.name).attr(interned("strip"))();
+    order.order_type = child_text(fin, at.order_type).attr(interned("strip"))();
     // int() and float() of the text, with the host's ValueError when it does not convert.
     order.quantity = py::int_(without(child_text(fin, at.quantity), ","));
     order.price = py::float_(without(child_text(fin, at.price), ","));
@@ -71,15 +71,15 @@ void compare_with_request(const ConfirmedOrder &order, const OrderRequest &reque
 
 void press_order_button(const OrderWindows &windows, const OrderSide &side) {
     const OrderTab &tab = *side.tab;
-    if (!equal(control(windows.miniwin, tab.order_button).attr("window_text")(), py::str(tab.order_button_text)))
+    if (!equal(control(windows.miniwin, tab.order_button).attr(interned("window_text"))(), py::str(tab.order_button_text)))
         error(side.order_button_failure);
     // Whatever dialog or warning comes after the press is this order's own.
     refuse_open_order_windows(windows.catch_);
-    control(windows.miniwin, tab.order_button).attr("click")();
+    control(windows.miniwin, tab.order_button).attr(interned("click"))();
 }
 
 py::object front_handle(const OrderWindows &windows) {
-    return windows.top_window.attr("wrapper_object")().attr("handle");
+    return windows.top_window.attr(interned("wrapper_object"))().attr(interned("handle"));
 }
 
 // Sweeps pop-ups between looks until the side's dialog stands in front, and
@@ -88,9 +88,9 @@ Dialog wait_for_dialog(const OrderSide &side, const OrderWindows &windows) {
     for (int pass = 0;; ++pass) {
         if (pass == dialog_passes - 1)
             error(dialog_never_came);
-        py::object front = windows.top_window.attr("wrapper_object")();
-        if (equal(front.attr("window_text")(), py::str(side.dialog_title)))
-            return {windows.catch_, front.attr("handle")};
+        py::object front = windows.top_window.attr(interned("wrapper_object"))();
+        if (equal(front.attr(interned("window_text"))(), py::str(side.dialog_title)))
+            return {windows.catch_, front.attr(interned("handle"))};
         order_window_focus();
     }
 }
@@ -112,10 +112,10 @@ class DialogAnswers {
         confirmed_ = !in_test_mode();
         const char *button = confirmed_ ? side_.confirm_button : dismiss_button;
         if (focus == Focus::dialog)
-            dialog_.window().attr("set_focus")();
+            dialog_.window().attr(interned("set_focus"))();
         else
-            dialog_.button(button).attr("set_focus")();
-        dialog_.button(button).attr("click")();
+            dialog_.button(button).attr(interned("set_focus"))();
+        dialog_.button(button).attr(interned("click"))();
         log_if_booked();
     }
 

@@ -35,7 +35,7 @@ std::array<FormField, 5> form_fields(const OrderSide &side, const OrderRequest &
 }
 
 py::object text_of(py::handle miniwin, const char *identifier) {
-    return control(miniwin, identifier).attr("window_text")();
+    return control(miniwin, identifier).attr(interned("window_text"))();
 }
 
 bool shows(py::handle miniwin, const FormField &field) {
@@ -61,16 +61,16 @@ void fill_in_form(py::handle miniwin, const OrderSide &side, const OrderRequest 
         if (pass == entry_passes - 1)
             error("입력 딜레이, 재시도해주세요.");
         if (!equal(text_of(miniwin, fields.symbol), request.code)) {
-            control(miniwin, fields.symbol).attr("set_text")(request.code);
-            control(miniwin, fields.symbol).attr("type_keys")("{ENTER}");
+            control(miniwin, fields.symbol).attr(interned("set_text"))(request.code);
+            control(miniwin, fields.symbol).attr(interned("type_keys"))("{ENTER}");
         }
         if (!equal(text_of(miniwin, fields.order_type), request.loc)) {
-            control(miniwin, fields.order_type).attr("set_text")(request.loc);
-            control(miniwin, fields.order_type).attr("click")();
-            control(miniwin, fields.order_type).attr("type_keys")("{DOWN}{UP}{ENTER}");
+            control(miniwin, fields.order_type).attr(interned("set_text"))(request.loc);
+            control(miniwin, fields.order_type).attr(interned("click"))();
+            control(miniwin, fields.order_type).attr(interned("type_keys"))("{DOWN}{UP}{ENTER}");
         }
-        control(miniwin, fields.quantity).attr("set_text")(str(request.qty));
-        control(miniwin, fields.price).attr("set_text")(str(request.price));
+        control(miniwin, fields.quantity).attr(interned("set_text"))(str(request.qty));
+        control(miniwin, fields.price).attr(interned("set_text"))(str(request.price));
         if (form_shows(miniwin, side, request))
             return;
         info("입력 딜레이 재시도");

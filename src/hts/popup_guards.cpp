@@ -15,18 +15,18 @@ constexpr int sweep_passes = 10;
 constexpr const char *password_prompt_message = "HTS - 설정 - 보안설정 - 비밀번호 저장 후 실행해주세요.";
 
 bool front_titled(py::handle front, const char *title) {
-    return equal(front.attr("window_text")(), py::str(title));
+    return equal(front.attr(interned("window_text"))(), py::str(title));
 }
 
 constexpr const char *notice_title = "확인";
 
 py::object first_control_text(py::handle window) {
-    return window.attr("children")()[py::int_(0)].attr("window_text")();
+    return window.attr(interned("children"))()[py::int_(0)].attr(interned("window_text"))();
 }
 
 // A text up to its first space (the space alone: tabs and line breaks do
 // not cut).
-py::object first_word(py::handle text) { return text.attr("partition")(" ")[py::int_(0)]; }
+py::object first_word(py::handle text) { return text.attr(interned("partition"))(" ")[py::int_(0)]; }
 
 bool warns_of_price(py::handle word) {
     return equal(word, py::str("매수가격이")) || equal(word, py::str("매도가격이"));
@@ -39,8 +39,8 @@ bool answer_price_warning(py::handle app) {
     if (!equal(first_word(first_control_text(titled(app, notice_title))), py::str("매수가격이")) &&
         !equal(first_word(first_control_text(titled(app, notice_title))), py::str("매도가격이")))
         return false;
-    titled(app, notice_title).attr("set_focus")();
-    titled(titled(app, notice_title), "예(&Y)").attr("click")();
+    titled(app, notice_title).attr(interned("set_focus"))();
+    titled(titled(app, notice_title), "예(&Y)").attr(interned("click"))();
     return true;
 }
 
@@ -74,7 +74,8 @@ void show_unexpected_popup_text() {
 
 py::object standing_price_warning(py::handle app) {
     for (int index = 0;; ++index) {
-        py::object notice = app.attr("window")(py::arg("found_index") = index, py::arg("title") = notice_title);
+        py::object notice =
+            call(app.attr(interned("window")), {}, {{"found_index", py::int_(index)}, {"title", interned(notice_title)}});
         if (!standing(notice))
             return py::none();
         py::object text;

@@ -1,5 +1,14 @@
 #include "module/host.hpp"
 
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+
+// CPython 3.8, the host's version, has the call under its provisional name.
+#if PY_VERSION_HEX < 0x03090000
+#define PyObject_Vectorcall _PyObject_Vectorcall
+#endif
+
 namespace tavro {
 
 namespace {
@@ -14,8 +23,45 @@ void set_module(py::handle module) {
 
 py::module_ module() { return py::reinterpret_borrow<py::module_>(the_module); }
 
+py::handle interned(const char *name) {
+    // Keyed by the interned text's own UTF-8, which lives as long as it does.
+    static std::unordered_map<std::string_view, PyObject *> names;
+    auto found = names.find(name);
+    if (found != names.end())
+        return found->second;
+    PyObject *text = PyUnicode_InternFromString(name);
+    if (text == nullptr)
+        throw py::error_already_set();
+    names.emplace(PyUnicode_AsUTF8(text), text);
+    return text;
+}
+
+py::object call(py::handle callable, std::initializer_list<py::handle> positional,
+                std::initializer_list<std::pair<const char *, py::handle>> keywords) {
+    constexpr std::size_t most = 8;
+    if (positional.size() + keywords.size() > most)
+        throw std::length_error("too many arguments for one host call");
+    PyObject *args[most + 1];
+    std::size_t count = 0;
+    // The slot before the first argument lets the callee prepend `self`.
+    PyObject **first = args + 1;
+    for (py::handle value : positional)
+        first[count++] = value.ptr();
+    py::tuple names(keywords.size());
+    std::size_t index = 0;
+    for (const auto &[name, value] : keywords) {
+        names[index++] = interned(name);
+        first[count++] = value.ptr();
+    }
+    PyObject *result = PyObject_Vectorcall(callable.ptr(), first, positional.size() | PY_VECTORCALL_ARGUMENTS_OFFSET,
+                                           keywords.size() ? names.ptr() : nullptr);
+    if (result == nullptr)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(result);
+}
+
 py::object global(const char *name) {
-    PyObject *value = PyObject_GetAttrString(the_module, name);
+    PyObject *value = PyObject_GetAttr(the_module, interned(name).ptr());
     if (value == nullptr) {
         if (PyErr_ExceptionMatches(PyExc_AttributeError)) {
             PyErr_Clear();
@@ -30,10 +76,10 @@ bool has_global(const char *name) { return py::hasattr(module(), name); }
 
 void set_global(const char *name, py::handle value) { module().attr(name) = value; }
 
-void print(py::handle value) { py::module_::import("builtins").attr("print")(value); }
+void print(py::handle value) { py::module_::import("builtins").attr(interned("print"))(value); }
 
 void info(py::handle text) {
-    global("log").attr("info")(text);
+    global("log").attr(interned("info"))(text);
     print(text);
 }
 
@@ -51,7 +97,7 @@ namespace {
 } // namespace
 
 void error(py::handle text) {
-    global("log").attr("info")(text);
+    global("log").attr(interned("info"))(text);
     raise_exception(text);
 }
 
@@ -67,7 +113,7 @@ void raise_through_error(const char *utf8) { raise_through_error(py::str(utf8));
 void sleep(double seconds) { global("sleep")(seconds); }
 
 py::object element_not_found_error() {
-    return global("pywinauto").attr("findwindows").attr("ElementNotFoundError");
+    return global("pywinauto").attr(interned("findwindows")).attr(interned("ElementNotFoundError"));
 }
 
 py::list top_level_windows(const char *window_class) {
@@ -75,11 +121,11 @@ py::list top_level_windows(const char *window_class) {
     py::str wanted(window_class);
     py::cpp_function append_child(
         [check_list, wanted](py::object t, py::object /*param*/) {
-            if (equal(global("win32gui").attr("GetClassName")(t), wanted))
-                check_list.attr("append")(t);
+            if (equal(global("win32gui").attr(interned("GetClassName"))(t), wanted))
+                check_list.attr(interned("append"))(t);
         },
         py::name("append_child"), py::arg("t"), py::arg("param"));
-    global("win32gui").attr("EnumWindows")(append_child, py::none());
+    global("win32gui").attr(interned("EnumWindows"))(append_child, py::none());
     return check_list;
 }
 
@@ -133,13 +179,13 @@ py::str join(std::initializer_list<py::handle> pieces) {
     py::list texts;
     for (py::handle piece : pieces)
         texts.append(str(piece));
-    return py::str("").attr("join")(texts);
+    return py::str("").attr(interned("join"))(texts);
 }
 
 py::str without(py::handle text, const char *characters) {
     py::object result = py::reinterpret_borrow<py::object>(text);
     for (const char *c = characters; *c; ++c)
-        result = result.attr("replace")(std::string(1, *c), "");
+        result = result.attr(interned("replace"))(std::string(1, *c), "");
     return result;
 }
 

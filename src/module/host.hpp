@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 
 #include <initializer_list>
+#include <utility>
 #include <string>
 
 namespace tavro {
@@ -15,6 +16,15 @@ namespace py = pybind11;
 // The module object, as the entry created it.
 void set_module(py::handle module);
 py::module_ module();
+
+// The host's interned text of an attribute or keyword name, made once and
+// kept for the process's life: lookups by it skip building and hashing a
+// text, and hit the type attribute cache, which knows names by identity.
+py::handle interned(const char *name);
+
+// callable(*positional, name=value, ...) in one vectorcall.
+py::object call(py::handle callable, std::initializer_list<py::handle> positional,
+                std::initializer_list<std::pair<const char *, py::handle>> keywords);
 
 // A module attribute read at call time, as a global of Python code would be:
 // absent, it raises the host's NameError.

@@ -155,7 +155,11 @@ def test_copy_arrives_at_the_kth_attempt(tavro, desktop, hts, settings, log_line
     right_click = [(win32con.MOUSEEVENTF_RIGHTDOWN, 0, 0), (win32con.MOUSEEVENTF_RIGHTUP, 0, 0)]
     assert desktop.journal.of("mouse") == right_click * copied_at
     assert [key for _, key in desktop.journal.of("key")].count("Z") == copied_at
-    assert desktop.clock.sleeps[1:] == pytest.approx(copy_pauses(copied_at))
+    # a copy read after more than one Z waits for the other copies asked for:
+    # as long again as the loop waited since its first Z
+    pauses = copy_pauses(copied_at)
+    drain = [sum(pauses) - 0.2] if copied_at > 1 else []
+    assert desktop.clock.sleeps[1:] == pytest.approx(pauses + drain)
     assert "클립보드 오류 감지되어 재시도" not in log_lines
     assert hts.screen("2150") is None
     assert [row[:2] for row in tavro.data_set] == [

@@ -200,6 +200,59 @@ def test_a_late_confirmation_found_before_the_cancel_button_is_confirmed(tavro, 
     assert log_lines == []
 
 
+def late_cancel_confirmation(hts, order, shown_number):
+    """A cancel confirmation that the HTS opens late for `order`, showing its
+    number as `shown_number`; its "확인" cancels that order."""
+    texts = ["아래 주문을 취소하시겠습니까?", "주문번호", shown_number, "종목", order.code]
+    return open_hts_dialog(hts, CANCEL_TITLE, texts, ["확인", "취소"], escape="취소",
+                           actions={"확인": lambda: hts.book.cancel(order.number)})
+
+
+@pytest.mark.parametrize("whose, shown, answers, cancel_presses, lines", [
+    # for an order of another account (the one the user was cancelling
+    # there): dismissed, and the loaded order cancelled through "취소(F8)"
+    ("theirs", lambda number: number, ["취소"], 1, ["오류대응: 취소주문창 감지되어 취소 시도"]),
+    # for the loaded order, its number written another way: confirmed
+    ("mine", lambda number: "000" + number, ["확인"], 0, []),
+])
+def test_a_late_confirmation_open_before_the_cancel_button_is_confirmed_only_for_the_loaded_order(
+        tavro, hts, mini, settings, tally, log_lines, during_first_load, whose, shown, answers, cancel_presses, lines):
+    mine = book_open_orders(hts, 1)[0]
+    theirs = hts.book.book("sell", hts.accounts[1], "QQQ", "인베스코 QQQ 트러스트", "LOC", 5, 440.0)
+    order = {"mine": mine, "theirs": theirs}[whose]
+    late = during_first_load(lambda: late_cancel_confirmation(hts, order, shown(order.number)))
+
+    tavro.reset_order(2)
+
+    assert (mine.status, theirs.status) == ("cancelled", "open")
+    assert late[0].answers == answers
+    assert [dialog.answers for dialog in mini.desk.confirmations] == [["확인"]] * cancel_presses
+    assert tally(mini).cancel_presses == cancel_presses
+    assert log_lines == lines
+
+
+def test_a_confirmation_of_another_order_in_front_during_the_wait_is_dismissed(tavro, desktop, hts, mini, settings,
+                                                                             tally, log_lines):
+    # The loaded order's own confirmation comes late; meanwhile one for an
+    # order that the field does not show comes to the front.
+    settings.cancel_dialog_delay = 0.005
+    mine = book_open_orders(hts, 1)[0]
+    theirs = hts.book.book("sell", hts.accounts[1], "QQQ", "인베스코 QQQ 트러스트", "LOC", 5, 440.0)
+    cancel_button = control(mini, "취소(F8)")
+
+    def press_cancel_and_open_another():
+        mini.desk.press_cancel()
+        mini.desk._confirm(theirs.number)
+
+    cancel_button.press = press_cancel_and_open_another
+
+    tavro.reset_order(2)
+
+    assert (mine.status, theirs.status) == ("cancelled", "open")
+    assert [(dialog.number, dialog.answers) for dialog in mini.desk.confirmations][:2] == [
+        (theirs.number, ["취소"]), (mine.number, ["확인"])]
+
+
 def test_a_confirmation_that_never_comes_is_no_failure(tavro, hts, mini, settings, tally, log_lines):
     settings.cancel_dialog_delay = None
     book_open_orders(hts, 1)

@@ -13,6 +13,26 @@ WM_KEYDOWN, WM_KEYUP = 0x0100, 0x0101
 VK_UP, VK_DOWN = 0x26, 0x28
 
 
+class Lag:
+    """How late a busy machine makes the HTS, in virtual seconds (0: at
+    once). `keys`: a key typed into an HTS window (the menu toolbar's digits,
+    Escape, the grid menu's Z, the order-number field's 0, the market
+    selector's keys) or an arrow key posted to an account box is handled
+    that long after it arrives, in turn, by the window it went to; a key
+    whose window has gone by then is lost. `account_box`: an account box shows
+    the entry it moved to that long after the move (the HTS itself, its grid
+    included, has moved at once). `copy`: the balance grid's copy lands on
+    the clipboard that long after Z chose it, as the grid was when Z was
+    handled, whether or not the screen is still open. `screen_open`: a screen
+    opens that long after its number was typed."""
+
+    def __init__(self):
+        self.keys = 0.0
+        self.account_box = 0.0
+        self.copy = 0.0
+        self.screen_open = 0.0
+
+
 def shown_account(number):
     """An account as the HTS shows it: its digits with a dash and a masked
     block between them. Removing every "*" and "-" gives the digits back."""
@@ -111,7 +131,7 @@ class Screen(Window):
 
     def on_key(self, key):
         if key == "ESCAPE":
-            self.on_close()
+            self.hts.later(self.hts.lag.keys, lambda: self.alive and self.on_close())
 
     def on_close(self):
         self.hts.close_screen(self)
@@ -131,14 +151,20 @@ class AccountBox(Window):
     def on_message(self, msg, wparam, lparam):
         if msg != WM_KEYDOWN or wparam not in (VK_UP, VK_DOWN):
             return
-        count = len(self.hts.accounts)
         step = -1 if wparam == VK_UP else 1
+        self.hts.later(self.hts.lag.keys, lambda: self._move(step))
+
+    def _move(self, step):
+        if not self.alive:
+            return
+        count = len(self.hts.accounts)
         index = self.index + step
         if self.hts.accounts_wrap:
             index %= count
         self.index = min(max(index, 0), count - 1)
         self.hts.selected_account = self.index
-        self.title = shown_account(self.hts.accounts[self.index])
+        shown = shown_account(self.hts.accounts[self.index])
+        self.hts.later(self.hts.lag.account_box, lambda: setattr(self, "title", shown))
 
     def on_set_text(self, text):
         pass  # the HTS selects accounts from its list only
@@ -170,7 +196,7 @@ class Popup(Window):
 
     def on_key(self, key):
         if key == "ESCAPE":
-            self.on_close()
+            self.hts.later(self.hts.lag.keys, lambda: self.alive and self.on_close())
 
     def on_destroyed(self):
         if self.desktop.focus is not None:

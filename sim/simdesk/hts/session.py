@@ -24,7 +24,7 @@ Behaviour chosen where the real HTS leaves it open:
 from collections import Counter
 
 from ..desktop import SW_RESTORE, Window
-from .core import DIALOG_CLASS, SCREEN_TYPES, Holding, OrderBook, Popup, PushButton, open_popup
+from .core import DIALOG_CLASS, SCREEN_TYPES, Holding, Lag, OrderBook, Popup, PushButton, open_popup
 
 MAIN_CLASS = "_NFHeroMainClass"
 MAIN_TITLE = "영웅문Global"
@@ -62,7 +62,8 @@ class HTS:
     that screen: a registered screen class with a `settings_type` gets one
     instance of it when the HTS starts (see the screen modules). `typings`
     counts how often each four-character entry was typed into the menu
-    toolbar. `process.memory_security` (the memory probe
+    toolbar. `lag` holds the delays of a busy machine (core.Lag).
+    `process.memory_security` (the memory probe
     is refused with a type error) and `process.memory_probe_error` (an
     exception the probe raises) are read by the platform layer.
     """
@@ -76,6 +77,7 @@ class HTS:
         self.accounts = list(accounts)
         self.selected_account = selected_account
         self.accounts_wrap = False
+        self.lag = Lag()
         self.holdings = default_holdings() if holdings is None else list(holdings)
         self.account_holdings = {}
         self.book = OrderBook()
@@ -102,6 +104,19 @@ class HTS:
 
     def holdings_of(self, account):
         return self.account_holdings.get(account, self.holdings)
+
+    def later(self, delay, action):
+        """Runs a reaction of the HTS after `delay` virtual seconds (at once
+        for 0), if the HTS is still running then."""
+        if not delay:
+            action()
+            return
+
+        def react():
+            if self.running:
+                action()
+
+        self.desktop.clock.later(delay, react)
 
     # screens -------------------------------------------------------------
     def screen(self, number):
@@ -183,7 +198,7 @@ class HTS:
             return
         required = self.required_typings.get(number, 1)
         if required is not None and self.typings[number] >= required:
-            self.open_screen(number)
+            self.later(self.lag.screen_open, lambda: self.open_screen(number))
 
     # switches ------------------------------------------------------------
     def open_at_typing(self, number, typings):
@@ -332,7 +347,7 @@ class MainWindow(Window):
 
     def on_key(self, key):
         if key == "ESCAPE":
-            self.hts.close_active_screen()
+            self.hts.later(self.hts.lag.keys, self.hts.close_active_screen)
 
     def on_focus(self):
         return not self.hts.main_refuses_focus()
@@ -354,6 +369,11 @@ class ScreenNumberEdit(Window):
     def on_key(self, key):
         if len(key) != 1:
             super().on_key(key)
+            return
+        self.hts.later(self.hts.lag.keys, lambda: self._take(key))
+
+    def _take(self, key):
+        if not self.alive:
             return
         self.title += key
         if len(self.title) == 4:

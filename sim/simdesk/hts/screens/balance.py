@@ -11,7 +11,9 @@ gives: the title row, then one line per holding, cells separated by TAB,
 every line ending in CR LF, numbers with thousands commas and every cell
 holding a comma in quotation marks. It is put on the clipboard as Unicode
 text, replacing what was there; while another program holds the clipboard
-open the copy is lost.
+open the copy is lost. On a busy machine (`hts.lag`) the menu handles Z
+late and the copy, made as the grid was then, lands later still, also after
+the screen has closed.
 """
 
 from ...desktop import Window
@@ -87,14 +89,18 @@ class BalanceGrid(Window):
         self.copy_attempts += 1
         if settings.copy_at_attempt is None or self.copy_attempts < settings.copy_at_attempt:
             return
-        clipboard = self.desktop.clipboard
-        if clipboard.is_open:
-            return
         text = self.text()
         if settings.copy_as_latin1:
             text = text.encode("cp949").decode("latin-1")
         if settings.nul_terminated:
             text += "\0"
+        self.screen.hts.later(self.screen.hts.lag.copy, lambda: self._land(text))
+
+    def _land(self, text):
+        settings = self.screen.settings
+        clipboard = self.desktop.clipboard
+        if clipboard.is_open:
+            return
         clipboard.data.clear()
         clipboard.data[CF_UNICODETEXT] = text
         if settings.clipboard_hold:
@@ -134,6 +140,11 @@ class GridMenu(Popup):
         self.grid = grid
 
     def on_key(self, key):
-        self.on_close()
+        self.hts.later(self.hts.lag.keys, lambda: self._choose(key))
+
+    def _choose(self, key):
+        # Handled in turn: a Z that arrived before the next right click
+        # replaced this menu still copies.
+        self.destroy()
         if key in ("Z", "z") and self.grid.alive:
             self.grid.copy()

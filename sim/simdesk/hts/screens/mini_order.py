@@ -127,6 +127,7 @@ class MiniOrderSettings:
         self.list_delay = 0.0  # from "미" to the list "실시간미체결"
         self.failing_list_clicks = 0  # clicks into the list that raise before one loads
         self.list_closes_on_load = True
+        self.list_loads_row_under_click = False  # the row under the cursor, not the first, is loaded
         self.load_settle = 0.0  # the order-number field reads "" for this long after a load
         self.cancel_dialog_delay = 0.0  # from "취소(F8)" to the cancel confirmation
         self.ignored_cancel_answers = 0

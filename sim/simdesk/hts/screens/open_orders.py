@@ -6,10 +6,12 @@ Behaviour chosen where the HTS leaves it open:
 - The field reads "0" while no order is loaded; the digit 0 typed into it
   unloads the order. It takes no text (it is not an edit box).
 - "미" opens the list (or brings an open one forward). The list holds the
-  open orders of the account shown in the account box, in booking order. A
-  real mouse click into it loads the first of them (the field reads "0"
-  when there is none) and closes the list; a click by message does nothing,
-  as a grid needs the mouse.
+  open orders of the account shown in the account box, in booking order,
+  one row each below a header band. A real mouse click into it loads the
+  first of them (the field reads "0" when there is none) and closes the
+  list; with the switch `list_loads_row_under_click` it loads the row under
+  the cursor instead, and nothing below the last row. A click by message
+  does nothing, as a grid needs the mouse.
 - "취소(F8)" with an order loaded opens the confirmation of that order; with
   none, the notice "안내". "확인" in the confirmation cancels the order in the
   order book and unloads it; an order that is no longer open brings the
@@ -93,7 +95,10 @@ class CancelDesk:
             self.failed_clicks += 1
             raise RuntimeError("The click did not reach the list")
         orders = self.open_orders()
-        self.load(orders[0] if orders else None)
+        if self.settings.list_loads_row_under_click:
+            self.load(self.order_list.order_at(self.hts.desktop.cursor[1]))
+        else:
+            self.load(orders[0] if orders else None)
         if self.settings.list_closes_on_load:
             self.order_list.destroy()
         else:
@@ -135,7 +140,7 @@ class OrderNumberField(Window):
 
     def on_key(self, key):
         if key == "0":
-            self.desk.unload()
+            self.desk.hts.later(self.desk.hts.lag.keys, self.desk.unload)
         else:
             super().on_key(key)
 
@@ -154,23 +159,46 @@ class DeskButton(Window):
         self.press()
 
 
+ROW_HEIGHT = 20
+HEADER_HEIGHT = 24
+
+
 class OpenOrderList(Popup):
-    """One row per open order of the account, as the list last showed them."""
+    """One row per open order of the account, as the list last showed them,
+    from the top of its grid down; the rest of the grid is blank."""
 
     def __init__(self, desktop, cls, title="", hts=None, desk=None, **options):
         super().__init__(desktop, cls, title, hts=hts, **options)
         self.desk = desk
-        self.add("Static", "주문번호  종목  구분  주문수량  주문단가")
-        self.grid = self.add("AfxWnd110", rect=self.rect)
+        left, top, right, bottom = self.rect
+        self.add("Static", "주문번호  종목  구분  주문수량  주문단가", rect=(left, top, right, top + HEADER_HEIGHT))
+        self.grid = self.add("AfxWnd110", window_type=ListPart, rect=(left, top + HEADER_HEIGHT, right, bottom))
+        self.orders = []
         self.show_rows()
 
     def show_rows(self):
         for row in list(self.grid.children):
             row.destroy()
-        for order in self.desk.open_orders():
+        self.orders = self.desk.open_orders()
+        left, top, right, _ = self.grid.rect
+        for index, order in enumerate(self.orders):
+            y = top + index * ROW_HEIGHT
             self.grid.add("Static", "%s  %s  %s  %s  %s" % (
                 order.number, order.code, SIDE_TEXTS[order.side], "{:,}".format(order.qty),
-                "{:,.2f}".format(order.price)))
+                "{:,.2f}".format(order.price)), window_type=ListPart, rect=(left, y, right, y + ROW_HEIGHT))
+
+    def order_at(self, y):
+        """The order of the row at screen height `y`, None off the rows."""
+        index = (y - self.grid.rect[1]) // ROW_HEIGHT
+        return self.orders[index] if 0 <= index < len(self.orders) else None
 
     def on_click_input(self):
         self.desk.click_list()
+
+
+class ListPart(Window):
+    """The grid of the list and its rows: a real click on them is a click
+    into the list."""
+
+    def on_click_input(self):
+        self.top_level().on_click_input()

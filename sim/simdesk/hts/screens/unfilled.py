@@ -32,7 +32,7 @@ class UnfilledScreen(Screen):
         left, top, right, bottom = self.rect
         band = self.add("AfxWnd110", rect=(left, top, right, top + 60))
         y0, y1 = top + 18, top + 42
-        self.market = band.add("Edit", window_type=MarketSelector, markets=settings.markets,
+        self.market = band.add("Edit", window_type=MarketSelector, hts=self.hts, markets=settings.markets,
                                selected=settings.initial_market, rect=(left + 10, y0, left + 90, y1))
         band.add("Static", "계좌번호", rect=(left + 100, y0, left + 160, y1))
         self.account_box = band.add("Edit", window_type=AccountBox, hts=self.hts,
@@ -59,8 +59,9 @@ class MarketSelector(Window):
     drop-down list, the keys move the entry whether the list is down or not.
     Escape closes a dropped list; otherwise it passes on to the screen."""
 
-    def __init__(self, desktop, cls, title="", markets=(), selected="", **options):
+    def __init__(self, desktop, cls, title="", hts=None, markets=(), selected="", **options):
         super().__init__(desktop, cls, title, **options)
+        self.hts = hts
         self.markets = list(markets)
         self.dropped = False
         self._select(self.markets.index(selected))
@@ -73,15 +74,17 @@ class MarketSelector(Window):
         self.dropped = not self.dropped
 
     def on_key(self, key):
+        if key in ("END", "HOME", "UP", "DOWN", "ENTER") or (key == "ESCAPE" and self.dropped):
+            self.hts.later(self.hts.lag.keys, lambda: self.alive and self._handle(key))
+        else:
+            super().on_key(key)
+
+    def _handle(self, key):
         moves = {"END": len(self.markets) - 1, "HOME": 0, "UP": self.index - 1, "DOWN": self.index + 1}
         if key in moves:
             self._select(moves[key])
-        elif key == "ENTER":
-            self.dropped = False
-        elif key == "ESCAPE" and self.dropped:
-            self.dropped = False
         else:
-            super().on_key(key)
+            self.dropped = False
 
     def on_set_text(self, text):
         pass  # a drop-down list takes no typed text
