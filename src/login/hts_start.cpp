@@ -75,6 +75,14 @@ class InputBlock {
     bool on_ = false;
 };
 
+// A new application object of the automation layer, with its default
+// backend, bound to the process that owns `hwnd`.
+py::object connect_to_owner(py::handle hwnd) {
+    py::object application = global("application").attr("Application")();
+    application.attr("connect")(py::arg("handle") = hwnd);
+    return application;
+}
+
 py::object find_login_window() { return global("win32gui").attr("FindWindow")(login_class, login_title); }
 
 bool is_null_handle(py::handle hwnd) { return equal(hwnd, py::int_(0)); }
@@ -93,7 +101,7 @@ class CertificateLogin {
         if (is_null_handle(hwnd))
             return give_up(no_login_text);
 
-        py::object front = hts::front_window(hts::connect(hwnd));
+        py::object front = hts::front_window(connect_to_owner(hwnd));
         if (equal(front.attr("window_text")(), py::str(login_title))) {
             by_control_id(front, certificate_login_id).attr("click")();
             by_control_id(front, connect_id).attr("click")();

@@ -1,8 +1,11 @@
 """start_hts against the simulated HTS login: what the HTS received, the
 input block at every return, the host's messages and the recorded sleeps."""
 
+import types
+
 import pytest
 
+from pywinauto import application
 from pywinauto.controls.hwndwrapper import HwndWrapper
 from simdesk import shell
 from simdesk.hts.login import DEFAULT_CERTIFICATES
@@ -176,7 +179,7 @@ def test_a_failing_report_is_retried_once_and_then_reaches_the_host(tavro, deskt
     with pytest.raises(RuntimeError, match="host busy"):
         tavro.start_hts(host, "", 1, "pw")
     assert host.messages == [PATH_TEXT, "host busy"]
-    assert shell.of(desktop).input_blocked is False
+    assert shell.of(desktop).block_calls == [True, False, False]
 
 
 @pytest.mark.parametrize("failure", [KeyboardInterrupt, SystemExit])
@@ -222,3 +225,40 @@ def test_the_password_is_masked_in_a_failure_text(tavro, desktop, host, exe_path
         assert form not in host.messages[0]
     assert "{" not in host.messages[0].replace("{+}", "")
     assert shell.of(desktop).input_blocked is False
+
+
+def test_the_layer_is_connected_by_handle_with_its_default_backend(tavro, desktop, host, exe_path, make_login,
+                                                                  monkeypatch):
+    made, connected = [], []
+
+    class Recorded(application.Application):
+        def __init__(self, *args, **kwargs):
+            made.append((args, kwargs))
+            super().__init__(*args, **kwargs)
+
+        def connect(self, **kwargs):
+            connected.append(kwargs)
+            return super().connect(**kwargs)
+
+    monkeypatch.setattr(tavro, "application", types.SimpleNamespace(Application=Recorded))
+    login = make_login(start_delay=2.5, certificate_delay=1.5)
+    tavro.start_hts(host, exe_path, 1, "pw")
+    assert made == [((), {})]
+    assert connected == [{"handle": login.login_window.handle}]
+    assert login.submissions == [(DEFAULT_CERTIFICATES[0], "pw")]
+
+
+def test_the_password_reaches_the_field_when_set_focus_only_activates_its_window(
+        tavro, desktop, host, exe_path, make_login, monkeypatch):
+    # On Windows set_focus ends in SetForegroundWindow, which activates the
+    # control's top-level window and leaves the keyboard focus where it was:
+    # after the header click, in the certificate list.
+    def activate_only(self):
+        desktop.bring_to_front(self._live().top_level())
+        return self
+
+    monkeypatch.setattr(HwndWrapper, "set_focus", activate_only)
+    login = make_login(start_delay=2.5, certificate_delay=1.5)
+    tavro.start_hts(host, exe_path, 2, "pw 1+")
+    assert login.submissions == [(DEFAULT_CERTIFICATES[1], "pw 1+")]
+    assert host.messages == []

@@ -174,3 +174,19 @@ def test_an_interrupt_during_the_send_is_not_swallowed(tavro, messenger, log_lin
     with pytest.raises(KeyboardInterrupt):
         tavro.kakao(CHAT, TEXT)
     assert log_lines == []
+
+
+@pytest.mark.parametrize("setup, line", [
+    (lambda m: m.lock(), LOCKED[1]),
+    (lambda m: m.chats.clear(), NO_SUCH_CHAT[1]),
+    (lambda m: m.without_message_box.add(CHAT), "카카오톡 보내기 오류: (1421, 'GetDlgItem', 'Control ID not found.')"),
+], ids=["stage 1", "stage 2", "send failure"])
+def test_each_failure_goes_through_the_modules_info(tavro, messenger, log_lines, monkeypatch, setup, line):
+    """A host that replaces `info` receives every failure line, and the log
+    only what that replacement writes."""
+    received = []
+    monkeypatch.setattr(tavro, "info", received.append)
+    setup(messenger)
+    tavro.kakao(CHAT, TEXT)
+    assert received == [line]
+    assert log_lines == []

@@ -12,10 +12,11 @@ ID 1042). A click on 1042 after a click on 1041 opens the certificate window
 `certificate_delay` seconds later (never when None); 1042 alone tries the id
 login with empty boxes, which does nothing here.
 
-The certificate window (title "인증서 선택", owned by the login window, so
-in front of it): the certificate list ("SysListView32") with its column
-header ("SysHeader32"), the password box (the window's only "Edit"), the
-confirm button "인증서 선택(확인)" and "취소". It opens with the first
+The certificate window (a title that holds "인증서 선택" among other words,
+since only that part of it is known; owned by the login window, so in front
+of it): the certificate list ("SysListView32") with its column header
+("SysHeader32"), the password box (the window's only "Edit"), the confirm
+button "인증서 선택(확인)" and "취소". It opens with the first
 certificate selected and the keyboard focus in the password box. A click on
 the header gives the list the keyboard focus (as a mouse press on a list
 does); Down and Up typed into the list move the selection, stopping at the
@@ -40,7 +41,7 @@ from ..desktop import Window
 from .core import DIALOG_CLASS, PushButton
 
 LOGIN_TITLE = "영웅문Global Login"
-CERTIFICATE_TITLE = "인증서 선택"
+CERTIFICATE_TITLE = "[영웅문Global] 인증서 선택"
 CONFIRM_TITLE = "인증서 선택(확인)"
 PROCESS_NAME = "nfrunlite.exe"
 CERTIFICATE_LOGIN_ID, CONNECT_ID = 1041, 1042
