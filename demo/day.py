@@ -178,9 +178,10 @@ class Platform:
 
     def __init__(self, tavro_main, desk, folder, fast):
         self.tavro_main = tavro_main
+        # The host program's folder is where excel_open finds the workbook;
+        # here it is the day's folder, which keeps the repository clean.
         self.replaced = {"sleep": desk.pacing(fast), "app_path": str(folder)}
         self.kept = {}
-        self.desk = desk
 
     def __enter__(self):
         from simdesk import shell

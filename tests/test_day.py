@@ -85,11 +85,13 @@ def test_the_day_books_the_real_orders_only_and_cancels_them(tavro, day, module_
     assert done.results["real", "tavro SOXL"] == (-8.8, 93.6)
 
     # the module's own account of it, in order
+    tier = "TQQQ 현재 2티어이며, 현재가 53.0 USD 입니다."
     key_lines = [
         "매매기능 잠금: 테스트 모드",
-        "TQQQ 현재 2티어이며, 현재가 53.0 USD 입니다.",
+        tier,
         "TQQQ | 매수 주문 테스트 AFTER지정 18 54.15",
         "QQQ | 매도 주문 테스트 AFTER지정 5 470.0",
+        tier,
         "TQQQ | 매수 주문 AFTER지정 18 54.15",
         "SOXL | 매도 주문 AFTER지정 1500 34.32",
         "QQQ | 매도 주문 AFTER지정 5 470.0",
