@@ -41,7 +41,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 
 ACCOUNTS = ("55120001", "55120002", "55120003")
-ACCOUNT = "55120002"  # not the one the HTS shows first, so `account` walks to it
+ACCOUNT = "55120002"  # the workbook's; not the one the HTS shows first, so `account` walks to it
 CERTIFICATE, PASSWORD = 2, "hts-pw-1234"
 CHAT = "주식방"
 WORKBOOK = "BrovaAuto.xlsx"
@@ -206,6 +206,7 @@ class Day:
         self.desk = desk
         self.host = host
         self.workbook = workbook
+        self.account = None  # as the workbook gives it
         self.results = {}
         self.shown_by = []  # (mode, call) per confirmation dialog, in order
         self.status = None
@@ -213,9 +214,11 @@ class Day:
         self.mini_order = None
 
 
-def call(show, function, *args):
-    """One call of a module function, shown as the host makes it."""
-    show("\n>>> %s(%s)" % (function.__name__, ", ".join(_argument(arg) for arg in args)))
+def call(show, function, *args, secret=None):
+    """One call of a module function, shown as the host makes it; the
+    argument at the index `secret` is shown masked."""
+    shown = ["'****'" if index == secret else _argument(arg) for index, arg in enumerate(args)]
+    show("\n>>> %s(%s)" % (function.__name__, ", ".join(shown)))
     result = function(*args)
     if result is not None:
         show("<<< %r" % (result,))
@@ -244,9 +247,9 @@ def orders(tavro_main, day, mode, show):
     code, total_input, t1_avg, kind = TIER_PLAN
     quantity, price = (tavro_main.data_find("코드", code, item) for item in ("보유량", "현재가"))
     placed = [
-        ("make_table " + code, tavro_main.make_table, day.host, ACCOUNT, code, total_input, t1_avg, quantity, price,
-         kind),
-        ("tavro " + LOC_PLAN[0], tavro_main.tavro, ACCOUNT) + LOC_PLAN,
+        ("make_table " + code, tavro_main.make_table, day.host, day.account, code, total_input, t1_avg, quantity,
+         price, kind),
+        ("tavro " + LOC_PLAN[0], tavro_main.tavro, day.account) + LOC_PLAN,
         ("excel_open", tavro_main.excel_open),
     ]
     for name, function, *args in placed:
@@ -281,17 +284,17 @@ def run(tavro_main, folder, fast=False, show=print):
 
 
 def _trade(tavro_main, day, show):
-    call(show, tavro_main.start_hts, day.host, day.desk.exe_path, CERTIFICATE, PASSWORD)
+    call(show, tavro_main.start_hts, day.host, day.desk.exe_path, CERTIFICATE, PASSWORD, secret=3)
     wait_for_hts(tavro_main, show)
     call(show, tavro_main.initial)
     call(show, tavro_main.ready)
-    account = call(show, tavro_main.excel_open, "get_account")
-    call(show, tavro_main.account, account)
+    day.account = call(show, tavro_main.excel_open, "get_account")
+    call(show, tavro_main.account, day.account)
     call(show, tavro_main.check_deep)
-    call(show, tavro_main.balance, account)
+    call(show, tavro_main.balance, day.account)
     day.mini_order = day.desk.hts.screen("2102")  # `fin` may close it
     day.results["plan", "make_table LETMEKNOW"] = call(
-        show, tavro_main.make_table, day.host, ACCOUNT, "LETMEKNOW", *TIER_PLAN[1:3], 0, 0, TIER_PLAN[3])
+        show, tavro_main.make_table, day.host, day.account, "LETMEKNOW", *TIER_PLAN[1:3], 0, 0, TIER_PLAN[3])
 
     show("\n--- test mode: every order stops at its confirmation dialog")
     orders(tavro_main, day, "test", show)

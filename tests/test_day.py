@@ -71,6 +71,7 @@ def test_the_day_books_the_real_orders_only_and_cancels_them(tavro, day, module_
                                   + [order + (confirm[order[0]],) for order in ORDERS])
     assert booked(done.desk.hts) == [order + (ACCOUNT, "cancelled") for order in ORDERS]
     assert done.desk.login.submissions == [(DEFAULT_CERTIFICATES[1], "hts-pw-1234")]
+    assert not any("hts-pw-1234" in line for line in shown + log_lines)
     assert done.desk.messenger.sent == [("주식방", STATUS)]
     assert done.sent == "카카오톡 보내기 성공"
     assert done.host.messages == []
