@@ -21,6 +21,7 @@ from kivy.config import Config  # noqa: E402
 Config.filename = str(Path(tempfile.mkdtemp(prefix="tavro-bench-")) / "config.ini")
 import tavro_main  # noqa: E402
 from loc_plan_reference import reference_tavro  # noqa: E402
+from rounding_reference import reference_zel_round  # noqa: E402
 
 # (balance cells, profit, order type, version): the branches of a day's plan.
 CASES = [
@@ -34,9 +35,10 @@ CASES = [
 
 def stand_ins():
     """What both planners reach: a lookup in the current case's cells and
-    log and order functions that do nothing."""
+    log and order functions that do nothing; the plain steps round in plain
+    Python, the module through its own zel_round."""
     host = types.SimpleNamespace(cells={}, info=lambda text: None, buy=lambda *order: None,
-                                 sell=lambda *order: None)
+                                 sell=lambda *order: None, zel_round=reference_zel_round)
     host.data_find = lambda title, code, item: host.cells.get(item, "이름")
     return host
 

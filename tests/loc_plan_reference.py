@@ -1,9 +1,7 @@
 """The LOC averaging planner's steps written in plain Python, for comparing
 the module against them (tests) and timing it against them (bench). The
-balance lookup, the log and the orders are reached through `host`, as the
-module reaches its own attributes."""
-
-from rounding_reference import reference_zel_round
+balance lookup, the rounding, the log and the orders are reached through
+`host`, as the module reaches its own attributes."""
 
 SKIP = " | 매수 진행률 100% 초과, 매수 주문 Skip"
 PAST_HALF = " | 매수 진행률 50% 초과, LOC평단매수 주문량 2배 적용"
@@ -11,8 +9,8 @@ SPLIT = " | Split 매수, LOC평단매수 주문량 2배 적용"
 
 
 def reference_tavro(host, anum, code, total_seed, split, profit, loc, type):
-    cents = lambda v: reference_zel_round(v, 2)
-    shares = lambda v: int(reference_zel_round(v, 0))
+    cents = lambda v: host.zel_round(v, 2)
+    shares = lambda v: int(host.zel_round(v, 0))
     host.info("----------")
     if host.data_find("코드", code, "매입가") is None:
         host.info(code + " | 잔고 없음")
@@ -23,7 +21,7 @@ def reference_tavro(host, anum, code, total_seed, split, profit, loc, type):
     price = cents(host.data_find("코드", code, "현재가"))
 
     returns = round((price / average - 1.0) * 100, 1)
-    progress = reference_zel_round(average * quantity / total_seed * 100, 1)
+    progress = host.zel_round(average * quantity / total_seed * 100, 1)
     host.info(code + " | 현재가 " + str(price) + " | 평단 " + str(average) + " | 목표 " + profit + "%"
               + " | 진행률 " + str(progress) + "%" + " | 수익율 " + str(returns) + "%")
 

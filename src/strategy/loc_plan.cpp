@@ -3,7 +3,6 @@
 // layer reads the row, converts the caller's values as Python would, logs,
 // and places the orders through the module's own functions.
 #include "module/bindings.hpp"
-#include "module/rounding.hpp"
 #include "strategy/core/loc_plan.hpp"
 #include "strategy/plan_faults.hpp"
 #include "strategy/planner_calls.hpp"
@@ -71,13 +70,11 @@ double divisor_value(py::handle dividend, py::handle divisor) {
     return as_float(divisor);
 }
 
-// The current price rounded to cents; what is not a float gets zel_round's
-// own handling of it.
-double current_price_of(py::handle value) {
-    if (PyFloat_CheckExact(value.ptr()))
-        return planned([&] { return zel_round(PyFloat_AS_DOUBLE(value.ptr()), 2); });
-    return tavro::zel_round(py::reinterpret_borrow<py::object>(value), py::int_(2)).cast<double>();
-}
+// The module's `zel_round`, looked up at each use: a host's replacement is
+// the one that rounds. What it raises (a negative number) ends the plan.
+py::object rounded(py::handle value, std::size_t places) { return global("zel_round")(value, places); }
+
+double module_zel_round(double v, std::size_t places) { return as_float(rounded(py::float_(v), places)); }
 
 [[noreturn]] void raise_value_error(const char *format, int count = 0) {
     PyErr_Format(PyExc_ValueError, format, count);
@@ -150,24 +147,25 @@ py::object tavro(py::object anum, py::object code, py::object total_seed, py::ob
     holding.average_price = as_float(holding_value(code, "매입가"));
     py::object full_code = holding_value(code, "종목명");
     holding.quantity = as_whole(holding_value(code, "보유량"));
-    holding.current_price = current_price_of(holding_value(code, "현재가"));
+    holding.current_price = as_float(rounded(holding_value(code, "현재가"), 2));
 
     double returns = planned([&] { return profit_loss(holding); });
     // The spending that the seed divides is a float, whatever the seed is.
     double seed_total = divisor_value(py::float_(1.0), total_seed);
-    double progress = planned([&] { return progress_rate(holding, seed_total); });
+    double progress = planned([&] { return progress_rate(holding, seed_total, module_zel_round); });
     log_line(concatenation({code, py::str(" | 현재가 "), float_text(holding.current_price), py::str(" | 평단 "),
                             float_text(holding.average_price), py::str(" | 목표 "), profit, py::str("%"),
                             py::str(" | 진행률 "), float_text(progress), py::str("%"),
                             py::str(" | 수익율 "), float_text(returns), py::str("%")}));
 
     ProfitTarget target = profit_target(profit);
-    SellOrders sells = planned([&] { return sell_orders(holding, target); });
+    SellOrders sells = planned([&] { return sell_orders(holding, target, module_zel_round); });
 
     PlanVersion version = plan_version(type);
-    BuyOrders buys = planned([&] { return buy_prices(holding, sells, sell_order_type(loc), version); });
+    BuyOrders buys =
+        planned([&] { return buy_prices(holding, sells, sell_order_type(loc), version, module_zel_round); });
     Seed seed{seed_total, divisor_value(total_seed, split), PyLong_Check(total_seed.ptr()) && PyLong_Check(split.ptr())};
-    planned([&] { buy_quantities(buys, version, progress, seed); });
+    planned([&] { buy_quantities(buys, version, progress, seed, module_zel_round); });
     if (const char *note = note_text(buys.note))
         log_line(concatenation({code, py::str(note)}));
 

@@ -21,14 +21,8 @@ void raise_plan_fault(PlanFault fault) {
         raise(PyExc_ValueError, "cannot convert float NaN to integer");
     case PlanFault::infinite_quantity:
         raise(PyExc_OverflowError, "cannot convert float infinity to integer");
-    case PlanFault::negative_number:
-        break;
     }
-    const char *message = "Negative Number is not available";
-    global("error")(message);
-    // A replaced `error` that returns still may not let the plan go on with
-    // a number it cannot round.
-    raise(PyExc_Exception, message);
+    raise(PyExc_SystemError, "unknown plan fault");
 }
 
 } // namespace tavro::strategy

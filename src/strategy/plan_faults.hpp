@@ -7,8 +7,7 @@
 
 namespace tavro::strategy {
 
-// ZeroDivisionError, ValueError or OverflowError with the host's own text;
-// a negative number goes through the module's `error`, as zel_round reports it.
+// ZeroDivisionError, ValueError or OverflowError with the host's own text.
 [[noreturn]] void raise_plan_fault(PlanFault fault);
 
 // Runs one step of a plan's core, turning its fault into the host's exception.

@@ -293,6 +293,13 @@ def test_rows_are_entered_or_marked(tavro, desktop, excel, write_workbook, clipb
     assert log_lines == ["Negative Number is not available"]
 
 
+def test_quantity_is_a_whole_number_whatever_the_cell_holds(tavro, excel, write_workbook, clipboard_grid, placed):
+    # A TRUE cell counts as 1, as int() takes it; the order gets the int.
+    write_workbook([["매수", "AAPL", True, 189.84, "LOC", "애플"]])
+    tavro.excel_open()
+    assert [(order[3], type(order[3])) for order in placed.orders] == [(1, int)]
+
+
 def test_balance_sheet_is_refreshed_and_the_order_sheet_left_selected(
         tavro, excel, write_workbook, clipboard_grid, placed):
     path = write_workbook([QQQ])

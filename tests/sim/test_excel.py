@@ -54,6 +54,17 @@ def test_started_hidden_then_shown_with_the_workbook_in_the_title(desktop, excel
     assert [w.title for w in excel.windows()] == ["BrovaAuto.xlsx:1 - Excel", "BrovaAuto.xlsx:2 - Excel"]
 
 
+def test_open_takes_excels_own_parameters_only(desktop, excel, book_file):
+    """As the typed wrapper's Open: a misspelt name never reaches Excel."""
+    workbooks = dispatch().Workbooks
+    with pytest.raises(TypeError, match="Readonly"):
+        workbooks.Open(str(book_file), Readonly=False)
+    with pytest.raises(TypeError):
+        workbooks.Open(str(book_file), 0, False, ReadOnly=False)
+    book = workbooks.Open(Filename=str(book_file), UpdateLinks=0, ReadOnly=True, IgnoreReadOnlyRecommended=True)
+    assert book.options == {"UpdateLinks": 0, "ReadOnly": True, "IgnoreReadOnlyRecommended": True}
+
+
 def test_values_come_as_com_gives_them(desktop, excel, book_file):
     book = dispatch().Workbooks.Open(str(book_file))
     sheet = book.Worksheets("주문리스트")

@@ -5,6 +5,7 @@ import random
 
 import pytest
 from loc_plan_reference import PAST_HALF, SKIP, SPLIT, reference_tavro
+from rounding_reference import reference_zel_round
 
 ACCOUNT = "55120001"
 NAME = "프로셰어즈 울트라프로 QQQ"
@@ -178,7 +179,7 @@ def test_the_return_is_pythons_round_for_random_prices(tavro, monkeypatch):
 
 class Recorder:
     """A host for the plain-Python steps: the balance of `cells`, and every
-    log line and order in one list."""
+    log line, rounding and order in one list."""
 
     def __init__(self, cells):
         self.cells, self.calls = cells, []
@@ -188,6 +189,10 @@ class Recorder:
 
     def data_find(self, title, code, item):
         return self.cells.get(item) if code == "TQQQ" else None
+
+    def zel_round(self, v, dis):
+        self.calls.append(("zel_round", v, dis))
+        return reference_zel_round(v, dis)
 
 
 def test_agrees_with_the_plans_steps_for_random_holdings(tavro, monkeypatch):
@@ -206,7 +211,7 @@ def test_agrees_with_the_plans_steps_for_random_holdings(tavro, monkeypatch):
 
         cells = {"매입가": average, "종목명": NAME, "보유량": quantity, "현재가": price}
         ours, theirs = Recorder(cells), Recorder(cells)
-        for name in ("info", "buy", "sell", "data_find"):
+        for name in ("info", "buy", "sell", "data_find", "zel_round"):
             monkeypatch.setattr(tavro, name, getattr(ours, name))
         result = tavro.tavro(*arguments)
         expected = reference_tavro(theirs, *arguments)
@@ -315,3 +320,32 @@ def test_reaches_its_helpers_through_the_module_at_each_call(tavro, orders, monk
     assert lookups == [("코드", "TQQQ", item) for item in ("매입가", "매입가", "종목명", "보유량", "현재가")]
     assert lines == ["----------", summary("11.0", "10.0", "10", "30.0", "10.0")]
     assert len(orders) == 4
+
+
+def test_a_negative_number_is_reported_through_the_modules_error(tavro, holding, orders, monkeypatch, log_lines):
+    holding(balance_row(price="-11.0"))
+    reported = []
+    monkeypatch.setattr(tavro, "error", reported.append)
+    with pytest.raises(Exception) as raised:
+        tavro.tavro(ACCOUNT, "TQQQ", 1000, 40, "10", "LOC", "V2.0")
+    # The host's error only returned: the plan ends all the same.
+    assert reported == [NEGATIVE] and str(raised.value) == NEGATIVE
+    assert log_lines == ["----------"] and orders == []
+
+
+def test_rounds_through_the_modules_zel_round(tavro, holding, orders, monkeypatch):
+    """A host's own zel_round is the one that rounds, and what it gives is
+    what the plan goes on with."""
+    holding(balance_row())
+    rounded = []
+
+    def two_cents_more(v, dis):
+        rounded.append((v, dis))
+        return reference_zel_round(v, dis) + (0.02 if dis == 2 else 0)
+
+    monkeypatch.setattr(tavro, "zel_round", two_cents_more)
+    assert tavro.tavro(ACCOUNT, "TQQQ", 1000, 40, "10", "MOC", "V2.0") == (10.2, 30.0)
+    # current price, progress, sell price, big and small buy prices, their shares
+    assert [dis for _, dis in rounded] == [2, 1, 2, 2, 2, 0, 0]
+    assert rounded[0] == (11.0, 2)
+    assert orders[0] == sell(30, 11.02, "MOC") and orders[3][3:5] == (2, 10.02)

@@ -237,6 +237,10 @@ class Application(_Member):
         self.desktop.bring_to_front(workbook.windows[0])
 
 
+# A parameter the caller left out.
+_OMITTED = object()
+
+
 class Workbooks(_Member):
     kind = "Workbooks"
 
@@ -258,9 +262,15 @@ class Workbooks(_Member):
 
     __call__ = Item
 
-    def Open(self, Filename, *args, **options):
+    def Open(self, Filename, UpdateLinks=_OMITTED, ReadOnly=_OMITTED, Format=_OMITTED, Password=_OMITTED,
+             WriteResPassword=_OMITTED, IgnoreReadOnlyRecommended=_OMITTED, Origin=_OMITTED, Delimiter=_OMITTED,
+             Editable=_OMITTED, Notify=_OMITTED, Converter=_OMITTED, AddToMru=_OMITTED, Local=_OMITTED,
+             CorruptLoad=_OMITTED):
         """Opens a workbook file, or gives the open one of that path. A
-        relative path is taken from Excel's own folder."""
+        relative path is taken from Excel's own folder. The parameters are
+        Excel's own, as the typed wrapper declares them."""
+        options = {name: value for name, value in locals().items()
+                   if name not in ("self", "Filename") and value is not _OMITTED}
         self._serve("Open")
         if not isinstance(Filename, str):
             raise com_error(-2147352571, "Type mismatch.", None, 1)

@@ -1,9 +1,8 @@
 // The arithmetic that the planners share: Python's float division and
-// whole-number conversion, and zel_round on a double, each ending in the fault
-// that the host would raise at that step.
+// whole-number conversion, each ending in the fault that the host would raise
+// at that step.
 #pragma once
 
-#include <cstddef>
 #include <exception>
 
 namespace tavro::strategy {
@@ -11,7 +10,6 @@ namespace tavro::strategy {
 enum class PlanFault {
     float_division_by_zero, // a float divided by zero
     whole_division_by_zero, // a whole number divided by the whole number zero
-    negative_number,        // zel_round of a number below 0
     nan_quantity,           // int() of NaN
     infinite_quantity,      // int() of an infinity
 };
@@ -25,9 +23,6 @@ struct plan_error : std::exception {
 // a / b, failing as Python's true division does for a zero divisor; both
 // operands whole numbers give the other message.
 double divide(double a, double b, bool whole_numbers = false);
-
-// zel_round(v, places) of a double: half up by the number's shortest text.
-double zel_round(double v, std::size_t places);
 
 // int() of a float: the fraction dropped. Quantities stay doubles holding a
 // whole number, so that none is cut short by a fixed-width integer.
