@@ -24,5 +24,6 @@ void bind_excel_order_list(pybind11::module_ &module); // excel_open
 void bind_loc_plan(pybind11::module_ &module); // tavro
 void bind_hts_start(pybind11::module_ &module); // start_hts
 void bind_kakao(pybind11::module_ &module); // kakao
+void bind_tier_table(pybind11::module_ &module); // make_table
 
 } // namespace tavro

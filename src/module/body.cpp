@@ -98,6 +98,7 @@ void run_body(py::module_ &module) {
     bind_loc_plan(module);
     bind_hts_start(module);
     bind_kakao(module);
+    bind_tier_table(module);
 }
 
 } // namespace tavro

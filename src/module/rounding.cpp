@@ -1,8 +1,9 @@
+#include "module/rounding.hpp"
+
 #include "module/bindings.hpp"
 #include "module/core/float_text.hpp"
 #include "module/core/rounding.hpp"
 #include "module/host.hpp"
-#include "module/rounding.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -41,11 +42,9 @@ py::str text_of(const std::u32string &points, std::size_t length) {
     return py::reinterpret_steal<py::str>(text);
 }
 
-py::str text_of(const std::string &ascii, std::size_t length) {
-    return py::str(ascii.data(), length);
-}
+py::str text_of(const std::string &ascii, std::size_t length) { return py::str(ascii.data(), length); }
 
-// The steps from the cut on, for the text of `v` in either character type.
+// The steps from the cut on, for the code points of an object's str().
 template <class Text>
 py::object round_text(const py::object &v, const Text &text, std::size_t places) {
     std::optional<DecimalCut> cut = cut_after_point(text, places);
@@ -72,7 +71,7 @@ py::object zel_round(py::object v, py::object dis) {
     // A float's own text, written out without an exponent so that very small
     // and very large numbers round like the rest.
     if (PyFloat_CheckExact(v.ptr()))
-        return round_text(v, positional(python_float_text(PyFloat_AS_DOUBLE(v.ptr()))), places);
+        return py::float_(zel_round_float(PyFloat_AS_DOUBLE(v.ptr()), places));
     std::u32string text = code_points(str(v));
     // A float subclass (numpy's float64) shows its own text, which may be in
     // exponent form too: written out like a float's.

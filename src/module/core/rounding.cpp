@@ -1,5 +1,7 @@
 #include "module/core/rounding.hpp"
 
+#include "module/core/float_text.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -127,6 +129,20 @@ double round_half_up(double kept, bool round_up, std::size_t places) {
     if (round_up)
         result = kept + one_unit(places);
     return python_round(result, places);
+}
+
+double zel_round_float(double v, std::size_t places) {
+    if (std::optional<double> rounded = round_half_up_shortcut(v, places))
+        return *rounded;
+    if (!std::isfinite(v))
+        return v;
+    // A finite float's positional text always holds a point and nothing but
+    // digits around it, however long it is.
+    std::string text = positional(python_float_text(v));
+    DecimalCut cut = *cut_after_point(text, places);
+    double kept = 0.0;
+    std::from_chars(text.data(), text.data() + cut.kept, kept);
+    return round_half_up(kept, cut.next >= U'5', places);
 }
 
 } // namespace tavro

@@ -74,5 +74,8 @@ double python_round(double x, std::size_t ndigits);
 // run. Holds for every double and every `places` it answers: see the proof
 // beside it.
 std::optional<double> round_half_up_shortcut(double x, std::size_t places);
+// zel_round of a float that is not below 0 (nan included): the text of `v`
+// decides, as for any other number; inf and nan come back unchanged.
+double zel_round_float(double v, std::size_t places);
 
 } // namespace tavro

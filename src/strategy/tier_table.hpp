@@ -1,0 +1,34 @@
+// make_table between its two halves: the plan that the entry built, and the
+// closing steps that find the current tier and place the day's orders.
+#pragma once
+
+#include "module/host.hpp"
+#include "strategy/core/tier_plan.hpp"
+
+namespace tavro::strategy {
+
+// The arguments of one make_table call, now_price already rounded.
+struct TierCall {
+    py::object parent, anum, code, total_input, t1_avg, now_qty, now_price, kind;
+};
+
+struct BuiltPlan {
+    PlanOutcome outcome; // the rows as numbers, the tier-1 share, the pool
+    py::list rows;       // t_list: the row objects themselves
+};
+
+// The result of a C API call that returns a new reference, or its exception.
+py::object checked(PyObject *result);
+
+// The row object of a tier: [cum, "<tier>티어", sell_target, target_qty,
+// next_avg, next_qty].
+py::list row_object(const TierRow &row);
+
+// The "LETMEKNOW" answer, or the current row, `before` and the shortfall.
+py::object close_tier_plan(const TierCall &call, const BuiltPlan &plan);
+
+// Raises what the host raises for a failed plan step; `operands` holds the
+// host's failures on the arguments, by the index the step names.
+[[noreturn]] void raise_step_failure(const Failure &failure, const std::vector<py::error_already_set> &operands);
+
+} // namespace tavro::strategy
