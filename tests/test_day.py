@@ -34,9 +34,7 @@ STATUS = "[tavro] TQQQ 2티어, SOXL 수익율 -8.8% 진행률 93.6%, 엑셀 주
 
 
 @pytest.fixture
-def day(tavro):
-    if not hasattr(tavro, "make_table"):  # XXX until the tier table is merged
-        pytest.skip("no make_table yet")
+def day():
     found = importlib.util.spec_from_file_location("demo_day", DAY)
     module = importlib.util.module_from_spec(found)
     found.loader.exec_module(module)
@@ -136,7 +134,7 @@ def test_korean_columns_line_up_in_a_terminal(day):
     assert lines[2].endswith("   1") and lines[1].endswith("1500")
 
 
-def test_the_days_command(day, tmp_path):
+def test_the_days_command(tmp_path):
     # The README's command, from another folder with nothing on PYTHONPATH:
     # the day finds the simulation itself and keeps its folder, made here
     # as the temporary folder.
