@@ -78,12 +78,10 @@ void set_global(const char *name, py::handle value) { module().attr(name) = valu
 
 void print(py::handle value) { py::module_::import("builtins").attr(interned("print"))(value); }
 
-void info(py::handle text) {
+void log_and_print(py::handle text) {
     global("log").attr(interned("info"))(text);
     print(text);
 }
-
-void info(const std::string &utf8) { info(py::str(utf8)); }
 
 namespace {
 // Exception(text) is built here: given `text` itself, PyErr_SetObject would
@@ -96,19 +94,21 @@ namespace {
 }
 } // namespace
 
-void error(py::handle text) {
+void log_and_raise(py::handle text) {
     global("log").attr(interned("info"))(text);
     raise_exception(text);
 }
 
-void error(const std::string &utf8) { error(py::str(utf8)); }
+void info(py::handle text) { global("info")(text); }
 
-void raise_through_error(py::handle text) {
+void info(const std::string &utf8) { info(py::str(utf8)); }
+
+void error(py::handle text) {
     global("error")(text);
     raise_exception(text);
 }
 
-void raise_through_error(const char *utf8) { raise_through_error(py::str(utf8)); }
+void error(const std::string &utf8) { error(py::str(utf8)); }
 
 void sleep(double seconds) { global("sleep")(seconds); }
 

@@ -38,19 +38,20 @@ void set_global(const char *name, py::handle value);
 // print writes nothing, where pybind11's print would raise.
 void print(py::handle value);
 
-// One record through the logger `log`, then the host's print.
+// The module functions info and error themselves: one record through the
+// logger `log`, then the host's print, or then the base Exception with that
+// text.
+void log_and_print(py::handle text);
+[[noreturn]] void log_and_raise(py::handle text);
+
+// The module's `info` and `error` as their attributes stand now, as Python
+// code calling them would find them, so that a host or a test that replaces
+// one is seen. Should a replacement of `error` return, the call still ends
+// with the same exception, unlogged: the steps after a failure must not run.
 void info(py::handle text);
 void info(const std::string &utf8);
-
-// One record through `log`, then raises the base Exception with that text.
 [[noreturn]] void error(py::handle text);
 [[noreturn]] void error(const std::string &utf8);
-
-// The module's `error` as its attribute stands now, so that a host or a test
-// that replaces it is seen. Should a replacement return, the call still ends
-// with the same exception, unlogged: the steps after a failure must not run.
-[[noreturn]] void raise_through_error(const char *utf8);
-[[noreturn]] void raise_through_error(py::handle text);
 
 // The module pauses only through its `sleep` attribute, so that a host (or a
 // test) can replace the clock.

@@ -4,8 +4,8 @@
 namespace tavro {
 
 void bind_reporting(py::module_ &module) {
-    module.def("info", [](py::object text) { info(text); }, py::arg("text"));
-    module.def("error", [](py::object text) { error(text); }, py::arg("text"));
+    module.def("info", [](py::object text) { log_and_print(text); }, py::arg("text"));
+    module.def("error", [](py::object text) { log_and_raise(text); }, py::arg("text"));
 }
 
 } // namespace tavro

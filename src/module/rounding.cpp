@@ -63,7 +63,7 @@ py::object round_text(const py::object &v, const Text &text, std::size_t places)
 
 py::object zel_round(py::object v, py::object dis) {
     if (compare(v, 0, Py_LT) || compare(dis, 0, Py_LT))
-        raise_through_error("Negative Number is not available");
+        error("Negative Number is not available");
     std::size_t places = places_of(dis);
     // A whole number has no point in its text and comes back unrounded.
     if (PyLong_Check(v.ptr()))

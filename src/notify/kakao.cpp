@@ -33,12 +33,8 @@ constexpr Outcome no_such_chat{"카톡 보내기 실패: 카카오톡 이름을 
 constexpr const char *sent = "카카오톡 보내기 성공";
 constexpr const char *send_failure = "카카오톡 보내기 오류: ";
 
-// Every failure line goes through the module's `info` as it stands now, so
-// that a host which replaces it sees them.
-void log_line(py::handle text) { global("info")(text); }
-
 py::object report(const Outcome &outcome) {
-    log_line(py::str(outcome.log_line));
+    info(py::str(outcome.log_line));
     return py::str(outcome.status);
 }
 
@@ -154,7 +150,7 @@ py::object kakao(py::object name, py::object text) {
     } catch (py::error_already_set &failure) {
         if (!failure.matches(PyExc_Exception))
             throw;
-        log_line(join({py::str(send_failure), failure.value()}));
+        info(join({py::str(send_failure), failure.value()}));
         return py::none();
     }
 }

@@ -15,9 +15,6 @@ namespace strategy {
 
 namespace {
 
-// The module's `info`, looked up at each use.
-void log_line(py::handle text) { global("info")(text); }
-
 // `a + b + ...` as Python adds, left to right: a piece that is no text fails
 // with the host's own TypeError.
 py::object concatenation(std::initializer_list<py::handle> pieces) {
@@ -137,9 +134,9 @@ py::str float_text(double v) { return str(py::float_(v)); }
 
 py::object tavro(py::object anum, py::object code, py::object total_seed, py::object split, py::object profit,
                  py::object loc, py::object type) {
-    log_line(py::str("----------"));
+    info(py::str("----------"));
     if (holding_value(code, "매입가").is_none()) {
-        log_line(concatenation({code, py::str(" | 잔고 없음")}));
+        info(concatenation({code, py::str(" | 잔고 없음")}));
         return py::make_tuple(py::none(), py::none());
     }
 
@@ -153,7 +150,7 @@ py::object tavro(py::object anum, py::object code, py::object total_seed, py::ob
     // The spending that the seed divides is a float, whatever the seed is.
     double seed_total = divisor_value(py::float_(1.0), total_seed);
     double progress = planned([&] { return progress_rate(holding, seed_total, module_zel_round); });
-    log_line(concatenation({code, py::str(" | 현재가 "), float_text(holding.current_price), py::str(" | 평단 "),
+    info(concatenation({code, py::str(" | 현재가 "), float_text(holding.current_price), py::str(" | 평단 "),
                             float_text(holding.average_price), py::str(" | 목표 "), profit, py::str("%"),
                             py::str(" | 진행률 "), float_text(progress), py::str("%"),
                             py::str(" | 수익율 "), float_text(returns), py::str("%")}));
@@ -167,7 +164,7 @@ py::object tavro(py::object anum, py::object code, py::object total_seed, py::ob
     Seed seed{seed_total, divisor_value(total_seed, split), PyLong_Check(total_seed.ptr()) && PyLong_Check(split.ptr())};
     planned([&] { buy_quantities(buys, version, progress, seed, module_zel_round); });
     if (const char *note = note_text(buys.note))
-        log_line(concatenation({code, py::str(note)}));
+        info(concatenation({code, py::str(note)}));
 
     py::object price_split = sells.price_split ? py::object(py::float_(*sells.price_split)) : py::object(py::int_(0));
     py::str loc_buy("LOC");

@@ -52,7 +52,7 @@ py::object excel_application() {
     if (!attempt([&] {
             excel = global("win32com").attr("client").attr("gencache").attr("EnsureDispatch")("Excel.Application");
         }))
-        raise_through_error("MS Excel 설치를 확인해주세요.");
+        error("MS Excel 설치를 확인해주세요.");
     return excel;
 }
 
@@ -149,7 +149,7 @@ py::object excel_open(py::object arg) {
     py::object xl_path = workbook_path();
     if (!truthy(global("os").attr("path").attr("exists")(xl_path))) {
         global("ctypes").attr("windll").attr("user32").attr("BlockInput")(false);
-        raise_through_error(join({xl_path, py::str("\nExcel 파일이 누락되었습니다.")}));
+        error(join({xl_path, py::str("\nExcel 파일이 누락되었습니다.")}));
     }
     escape_workbook_window();
 
@@ -167,7 +167,7 @@ py::object excel_open(py::object arg) {
     // the account number.
     if (!contains(sheet_names, order_sheet)) {
         print(py::str("주문 리스트탭이 없습니다."));
-        raise_through_error("주문 리스트탭이 없습니다.");
+        error("주문 리스트탭이 없습니다.");
     }
     select_sheet(workbook, order_sheet);
     py::object sheet = excel.attr("ActiveSheet");
