@@ -39,20 +39,22 @@ def fixed_plan(kind, total_input, t1_avg):
     cum = [qty[0]]
     for k in range(1, count):
         cum.append(qty[k] + cum[k - 1])
+    # each row's sell price, as the row is built: tier 1 always sells 6 %
+    # above t1_avg; the rest by the plan
     if kind == "7 Tier":
-        sells = [zel_round(t1_avg * 106 / 100, 2), zel_round(t1_avg, 2), avg[1], avg[2]] + [avg[3]] * 3
+        sells = [None, lambda: zel_round(t1_avg, 2), lambda: avg[1], lambda: avg[2]] + [lambda: avg[3]] * 3
         pool = 4
     else:
-        sells = [zel_round(t1_avg * 106 / 100, 2)]
-        for k, factor in ((1, 103.5), (2, 103.5), (3, 105.5), (4, 105.5)):
-            sells.append(zel_round(avg[k] * factor / 100, 2))
-        sells += [avg[3]] * 8
+        sells = [None] + [lambda k=k, f=f: zel_round(avg[k] * f / 100, 2)
+                          for k, f in ((1, 103.5), (2, 103.5), (3, 105.5), (4, 105.5))] + [lambda: avg[3]] * 8
         pool = 5
+    sells[0] = lambda: zel_round(t1_avg * 106 / 100, 2)
     rows = []
     for k in range(count):
+        sell = sells[k]()
         target = int(zel_round(sum(qty[pool:k + 1]) if k >= pool else qty[k], 0))
         nxt = (avg[k + 1], qty[k + 1]) if k + 1 < count else (0, 0)
-        rows.append([cum[k], "%d티어" % (k + 1), sells[k], target, nxt[0], nxt[1]])
+        rows.append([cum[k], "%d티어" % (k + 1), sell, target, nxt[0], nxt[1]])
     t_list = list(rows)
     zel.t1 = rows[0]
     return t_list, share[0], pool

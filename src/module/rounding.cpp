@@ -167,6 +167,8 @@ PyObject *zel_round_entry(PyObject *, PyObject *const *args, Py_ssize_t nargs, P
 
 const std::string documentation = std::string("zel_round") + signature + "\n";
 
+PyObject *bound_zel_round = nullptr; // kept for the module's life
+
 PyMethodDef zel_round_definition = {
     "zel_round", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&zel_round_entry)),
     METH_FASTCALL | METH_KEYWORDS, documentation.c_str()};
@@ -179,6 +181,9 @@ void bind_rounding(py::module_ &module) {
     if (!function)
         throw py::error_already_set();
     module.attr("zel_round") = function;
+    bound_zel_round = function.inc_ref().ptr();
 }
+
+bool is_module_zel_round(py::handle function) { return function.ptr() == bound_zel_round; }
 
 } // namespace tavro

@@ -8,4 +8,7 @@ namespace tavro {
 
 py::object zel_round(py::object v, py::object dis);
 
+// Whether `function` is the module's own zel_round, as its body bound it.
+bool is_module_zel_round(py::handle function);
+
 } // namespace tavro

@@ -65,7 +65,8 @@ void rebase_first_tier(const TierCall &call, const BuiltPlan &plan, const DayOrd
     screen.attr("ids").attr("orvane_unit_price").attr("text") = str(sell_target);
     call.parent.attr("orv_save")();
 
-    Stepped<std::int64_t> new_qty = rebased_first_quantity(plan.outcome.first_share, first.sell_target);
+    Stepped<std::int64_t> new_qty =
+        rebased_first_quantity(plan.outcome.first_share, first.sell_target, ModuleRounding());
     if (new_qty.failure)
         raise_step_failure(new_qty.failure, {});
     py::int_ delta_qty(first.cum - new_qty.value);
@@ -126,7 +127,7 @@ py::object close_tier_plan(const TierCall &call, const BuiltPlan &plan) {
              py::str("개 모자랍니다.")});
 
     DayOrders orders(call, order_type_now());
-    Stepped<double> threshold = sell_threshold(current);
+    Stepped<double> threshold = sell_threshold(current, ModuleRounding());
     if (threshold.failure)
         raise_step_failure(threshold.failure, {});
 

@@ -26,6 +26,17 @@ py::object mixed_float(py::handle value) {
     return checked(PyNumber_Float(value.ptr()));
 }
 
+// A number that the host computed for the plan, which goes on with it as a
+// float; another kind of result is refused.
+double plan_float(const py::object &result) {
+    if (!PyFloat_Check(result.ptr())) {
+        PyErr_Format(PyExc_TypeError, "make_table computes with int and float numbers, not '%.200s'",
+                     Py_TYPE(result.ptr())->tp_name);
+        throw py::error_already_set();
+    }
+    return PyFloat_AS_DOUBLE(result.ptr());
+}
+
 bool plain_number(py::handle value) { return PyFloat_Check(value.ptr()) || PyLong_Check(value.ptr()); }
 
 // The plan's starting numbers, each from one host operation on an argument.
@@ -36,13 +47,7 @@ public:
     template <class Compute>
     Operand operator()(Compute &&compute) {
         try {
-            py::object result = compute();
-            if (!PyFloat_Check(result.ptr())) {
-                PyErr_Format(PyExc_TypeError, "make_table computes with int and float numbers, not '%.200s'",
-                             Py_TYPE(result.ptr())->tp_name);
-                throw py::error_already_set();
-            }
-            return Operand{PyFloat_AS_DOUBLE(result.ptr()), -1};
+            return Operand{plan_float(compute()), -1};
         } catch (py::error_already_set &failure) {
             failures.push_back(failure);
             return Operand{0.0, static_cast<int>(failures.size()) - 1};
@@ -76,7 +81,7 @@ BuiltPlan build_fixed(FixedKind kind, const TierCall &call) {
     inputs.share_12 = host([&] { return money / py::int_(12); });
     inputs.share_24 = host([&] { return money / py::int_(24); });
 
-    BuiltPlan plan{fixed_plan(kind, inputs), py::list()};
+    BuiltPlan plan{fixed_plan(kind, inputs, ModuleRounding(call.t1_avg)), py::list()};
     if (plan.outcome.failure)
         raise_step_failure(plan.outcome.failure, host.failures);
     for (const TierRow &row : plan.outcome.rows)
@@ -183,18 +188,24 @@ private:
     py::list &rows_;
 };
 
-// t1_avg as the even plan first computes with it: converted to float, or for
-// another kind of value the plan's first operation on it, so that the host's
-// own failure comes out.
+// t1_avg as the even plan computes with it: converted to float. Another kind
+// of value meets the plan's first operation on it through the host, so that
+// the host's own failure comes out; once that succeeds, it goes on as its
+// float(), as a Fraction does in arithmetic with floats.
 Operand even_first_price(HostOperands &host, const TierCall &call, const EvenParams &params, const Operand &share) {
     const py::object &price = call.t1_avg;
     if (plain_number(price))
         return host([&] { return mixed_float(price); });
+    Operand first;
     if (params.count >= 2)
-        return host([&] { return price * py::float_(100 - params.step); });
-    if (params.count == 1 && share.failure < 0)
-        return host([&] { return py::float_(share.value) / price; });
-    return Operand{};
+        first = host([&] { return price * py::float_(100 - params.step); });
+    else if (params.count == 1 && share.failure < 0)
+        first = host([&] { return py::float_(share.value) / price; });
+    else
+        return Operand{};
+    if (first.failure >= 0)
+        return first;
+    return host([&] { return checked(PyNumber_Float(price.ptr())); });
 }
 
 BuiltPlan build_even(const TierCall &call) {
@@ -210,7 +221,7 @@ BuiltPlan build_even(const TierCall &call) {
     BuiltPlan plan{PlanOutcome{}, py::list()};
     py::list rows;
     ZelStores stores(rows);
-    plan.outcome = even_plan(kind.params, inputs, stores);
+    plan.outcome = even_plan(kind.params, inputs, stores, ModuleRounding());
     if (plan.outcome.failure)
         raise_step_failure(plan.outcome.failure, host.failures);
     plan.rows = rows;
@@ -227,7 +238,7 @@ BuiltPlan build_even(const TierCall &call) {
 py::object make_table(py::object parent, py::object anum, py::object code, py::object total_input, py::object t1_avg,
                       py::object now_qty, py::object now_price, py::object kind) {
     // A price that cannot be rounded stays as the host passed it.
-    attempt([&] { now_price = zel_round(now_price, py::int_(2)); });
+    attempt([&] { now_price = global("zel_round")(now_price, py::int_(2)); });
     TierCall call{parent, anum, code, total_input, t1_avg, now_qty, now_price, kind};
 
     if (!equal(code, py::str("LETMEKNOW"))) {
@@ -243,6 +254,30 @@ py::object make_table(py::object parent, py::object anum, py::object code, py::o
 }
 
 } // namespace
+
+py::object ModuleRounding::replacement() {
+    py::object function = global("zel_round");
+    return is_module_zel_round(function) ? py::object() : function;
+}
+
+Stepped<double> ModuleRounding::through(const py::object &function, py::handle value, std::size_t places) {
+    return {plan_float(function(value, py::int_(places))), {}};
+}
+
+Stepped<double> ModuleRounding::operator()(double v, std::size_t places) const {
+    py::object other = replacement();
+    return other ? through(other, py::float_(v), places) : TierRounding::operator()(v, places);
+}
+
+Stepped<double> ModuleRounding::whole(std::int64_t v) const {
+    py::object other = replacement();
+    return other ? through(other, py::int_(v), 0) : TierRounding::whole(v);
+}
+
+Stepped<double> ModuleRounding::first_price(double v, std::size_t places) const {
+    py::object other = replacement();
+    return other ? through(other, first_price_, places) : TierRounding::first_price(v, places);
+}
 
 py::object checked(PyObject *result) {
     if (result == nullptr)
@@ -269,7 +304,7 @@ py::list row_object(const TierRow &row) {
 void raise_step_failure(const Failure &failure, const std::vector<py::error_already_set> &operands) {
     switch (failure.kind) {
     case StepFailure::negative:
-        error("Negative Number is not available");
+        raise_through_error("Negative Number is not available");
     case StepFailure::zero_division:
         checked(PyNumber_TrueDivide(py::float_(1.0).ptr(), py::float_(0.0).ptr()));
         break;

@@ -17,6 +17,26 @@ struct BuiltPlan {
     py::list rows;       // t_list: the row objects themselves
 };
 
+// The plans' zel_round: the module's attribute at each use. While it is the
+// module's own function the rounding stays native; a replacement gets every
+// number the plan rounds and must give back a float.
+class ModuleRounding final : public TierRounding {
+public:
+    ModuleRounding() = default;
+    explicit ModuleRounding(py::handle first_price) : first_price_(first_price) {}
+
+    Stepped<double> operator()(double v, std::size_t places) const override;
+    Stepped<double> whole(std::int64_t v) const override;
+    Stepped<double> first_price(double v, std::size_t places) const override;
+
+private:
+    // The module's zel_round when the host replaced it, else none.
+    static py::object replacement();
+    static Stepped<double> through(const py::object &function, py::handle value, std::size_t places);
+
+    py::handle first_price_; // t1_avg as passed, where the plan rounds it
+};
+
 // The result of a C API call that returns a new reference, or its exception.
 py::object checked(PyObject *result);
 

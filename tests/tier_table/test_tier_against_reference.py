@@ -151,6 +151,24 @@ def test_same_as_the_plain_steps(tavro, capsys, arguments, lock):
     compare(tavro, capsys, arguments, lock=lock)
 
 
+@pytest.mark.parametrize("arguments", CASES, ids=repr)
+def test_same_roundings_as_the_plain_steps(tavro, capsys, monkeypatch, arguments):
+    # a zel_round that the host put in the module's place sees the same numbers
+    calls = []
+    module_rounding = tavro.zel_round
+
+    def recording(v, dis):
+        calls.append((typed(v), dis))
+        return module_rounding(v, dis)
+
+    monkeypatch.setattr(tavro, "zel_round", recording)
+    seen = []
+    for implementation in (tavro.make_table, reference.make_table):
+        del calls[:]
+        seen.append((Run(tavro, implementation, arguments).seen(), list(calls)))
+    assert seen[0] == seen[1]
+
+
 @pytest.mark.parametrize("kind", ["0/2/3", "-5/2/3", "7 Tier", "40/1/2"])
 @pytest.mark.parametrize("code", ["QQQ", "LETMEKNOW"])
 def test_same_after_an_earlier_plan(tavro, capsys, kind, code):

@@ -3,6 +3,7 @@ even plans with what they keep on `zel` and print, and how each stops on
 arguments that do not fit."""
 
 import math
+from fractions import Fraction
 
 import pytest
 
@@ -201,6 +202,16 @@ def test_even_plan_rounds_half_up(planner, tavro, total_input, kind, t1_avg, fie
     except ZeroDivisionError:
         pass  # a step of 100 prices tier 2 at 0.0
     assert getattr(tavro.zel, field) == value
+
+
+@pytest.mark.parametrize("kind", ["10/2/3", "2/2/3", "1/2/3"])
+def test_even_plan_with_a_rational_tier_one_price(planner, tavro, capsys, kind):
+    # a Fraction meets the float arithmetic of the plan texts as its float()
+    planner.make_table(1000, 10.0, 0, 10.0, kind, code="LETMEKNOW")
+    as_float = capsys.readouterr().out
+    planner.make_table(1000, Fraction(10), 0, 10.0, kind, code="LETMEKNOW")
+    assert capsys.readouterr().out == as_float
+    assert tavro.zel.t1_avg == Fraction(10) and tavro.zel.t1_sell_target == 10.3
 
 
 def test_one_and_two_tier_plans(planner, tavro, capsys):

@@ -10,13 +10,6 @@ namespace {
 
 Failure failed(StepFailure kind) { return Failure{kind, -1}; }
 
-// zel_round(v, places), which refuses a number below 0.
-Stepped<double> rounded(double v, std::size_t places) {
-    if (v < 0)
-        return {0.0, failed(StepFailure::negative)};
-    return {zel_round_float(v, places), {}};
-}
-
 // int() of a float, for share counts.
 Stepped<std::int64_t> whole_of(double v) {
     if (std::isnan(v))
@@ -29,7 +22,7 @@ Stepped<std::int64_t> whole_of(double v) {
 }
 
 // int(zel_round(v, 0)): a share count.
-Stepped<std::int64_t> whole_rounded(double v) {
+Stepped<std::int64_t> whole_rounded(double v, const TierRounding &rounded) {
     Stepped<double> r = rounded(v, 0);
     if (r.failure)
         return {0, r.failure};
@@ -118,7 +111,8 @@ const Operand &share_operand(const FixedInputs &inputs, int divisor) {
 }
 
 // Each price from the rounded price before it; tier 2 from t1_avg as passed.
-Failure fixed_prices(const FixedShape &shape, const FixedInputs &inputs, std::vector<double> &prices) {
+Failure fixed_prices(const FixedShape &shape, const FixedInputs &inputs, const TierRounding &rounded,
+                     std::vector<double> &prices) {
     for (std::size_t k = 1; k < shape.count; ++k) {
         Stepped<double> raw = k == 1 ? operand(inputs.scaled_first)
                                      : Stepped<double>{prices[k - 1] * shape.tiers[k].buy_factor / 100, {}};
@@ -142,8 +136,8 @@ Failure fixed_shares(const FixedShape &shape, const FixedInputs &inputs, std::ve
     return {};
 }
 
-Stepped<double> fixed_sell(const FixedShape &shape, const FixedInputs &inputs, const std::vector<double> &prices,
-                           std::size_t k) {
+Stepped<double> fixed_sell(const FixedShape &shape, const FixedInputs &inputs, const TierRounding &rounded,
+                           const std::vector<double> &prices, std::size_t k) {
     const FixedTier &tier = shape.tiers[k];
     switch (tier.sell) {
     case SellRule::raised_first: {
@@ -151,7 +145,7 @@ Stepped<double> fixed_sell(const FixedShape &shape, const FixedInputs &inputs, c
         return raw.failure ? raw : rounded(raw.value, 2);
     }
     case SellRule::first:
-        return rounded(prices[0], 2);
+        return rounded.first_price(prices[0], 2);
     case SellRule::raised_own:
         return rounded(prices[k] * tier.sell_factor / 100, 2);
     case SellRule::price_of:
@@ -162,16 +156,28 @@ Stepped<double> fixed_sell(const FixedShape &shape, const FixedInputs &inputs, c
 
 } // namespace
 
+Stepped<double> TierRounding::operator()(double v, std::size_t places) const {
+    if (v < 0)
+        return {0.0, failed(StepFailure::negative)};
+    return {zel_round_float(v, places), {}};
+}
+
+Stepped<double> TierRounding::whole(std::int64_t v) const {
+    if (v < 0)
+        return {0.0, failed(StepFailure::negative)};
+    return {static_cast<double>(v), {}};
+}
+
 int fixed_second_factor(FixedKind kind) { return static_cast<int>(shape_of(kind).tiers[1].buy_factor); }
 
-PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs) {
+PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs, const TierRounding &rounded) {
     FixedShape shape = shape_of(kind);
     PlanOutcome outcome;
     outcome.pooled_from = shape.pooled_from;
     std::vector<double> prices(shape.count), shares(shape.count);
     std::vector<std::int64_t> quantities(shape.count), cums(shape.count);
 
-    if ((outcome.failure = fixed_prices(shape, inputs, prices)))
+    if ((outcome.failure = fixed_prices(shape, inputs, rounded, prices)))
         return outcome;
     if ((outcome.failure = fixed_shares(shape, inputs, shares)))
         return outcome;
@@ -182,7 +188,8 @@ PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs) {
     prices[0] = first.value;
     for (std::size_t k = 0; k < shape.count; ++k) {
         Stepped<double> ratio = divided(shares[k], prices[k]);
-        Stepped<std::int64_t> qty = ratio.failure ? Stepped<std::int64_t>{0, ratio.failure} : whole_rounded(ratio.value);
+        Stepped<std::int64_t> qty =
+            ratio.failure ? Stepped<std::int64_t>{0, ratio.failure} : whole_rounded(ratio.value, rounded);
         if ((outcome.failure = qty.failure))
             return outcome;
         quantities[k] = qty.value;
@@ -196,25 +203,27 @@ PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs) {
 
     std::int64_t pool = 0;
     for (std::size_t k = 0; k < shape.count; ++k) {
-        Stepped<double> sell = fixed_sell(shape, inputs, prices, k);
+        Stepped<double> sell = fixed_sell(shape, inputs, rounded, prices, k);
         if ((outcome.failure = sell.failure))
             return outcome;
-        // The pooled sum goes through zel_round like every sell quantity: a
-        // float on the way, so it is whole only as far as a double holds it.
-        std::int64_t target = quantities[k];
-        if (k >= shape.pooled_from) {
-            Stepped<std::int64_t> pooled = sum(pool, quantities[k]);
-            Stepped<std::int64_t> whole = pooled.failure ? pooled : whole_of(static_cast<double>(pooled.value));
-            if ((outcome.failure = whole.failure))
-                return outcome;
-            pool = pooled.value;
-            target = whole.value;
-        }
+        // Every sell quantity goes through zel_round: a float on the way, so
+        // a pooled sum is whole only as far as a double holds it.
+        Stepped<std::int64_t> lot =
+            k >= shape.pooled_from ? sum(pool, quantities[k]) : Stepped<std::int64_t>{quantities[k], {}};
+        if ((outcome.failure = lot.failure))
+            return outcome;
+        if (k >= shape.pooled_from)
+            pool = lot.value;
+        Stepped<double> lot_rounded = rounded.whole(lot.value);
+        Stepped<std::int64_t> target = lot_rounded.failure ? Stepped<std::int64_t>{0, lot_rounded.failure}
+                                                           : whole_of(lot_rounded.value);
+        if ((outcome.failure = target.failure))
+            return outcome;
         TierRow row;
         row.cum = cums[k];
         row.tier = static_cast<std::int64_t>(k) + 1;
         row.sell_target = sell.value;
-        row.target_qty = target;
+        row.target_qty = target.value;
         row.last = k + 1 == shape.count;
         if (!row.last) {
             row.next_avg = prices[k + 1];
@@ -226,7 +235,8 @@ PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs) {
     return outcome;
 }
 
-PlanOutcome even_plan(const EvenParams &params, const EvenInputs &inputs, EvenPlanSink &sink) {
+PlanOutcome even_plan(const EvenParams &params, const EvenInputs &inputs, EvenPlanSink &sink,
+                      const TierRounding &rounded) {
     PlanOutcome outcome;
     std::int64_t count = params.count > 0 ? params.count : 0;
     std::size_t tiers = static_cast<std::size_t>(count);
@@ -327,18 +337,18 @@ PlanOutcome even_plan(const EvenParams &params, const EvenInputs &inputs, EvenPl
     return outcome;
 }
 
-Stepped<double> sell_threshold(const TierRow &row) {
+Stepped<double> sell_threshold(const TierRow &row, const TierRounding &rounded) {
     Stepped<double> half = rounded((row.sell_target - row.next_avg) / 2, 2);
     if (half.failure)
         return half;
     return {row.sell_target - half.value, {}};
 }
 
-Stepped<std::int64_t> rebased_first_quantity(double first_share, double sell_target) {
+Stepped<std::int64_t> rebased_first_quantity(double first_share, double sell_target, const TierRounding &rounded) {
     Stepped<double> ratio = divided(first_share, sell_target);
     if (ratio.failure)
         return {0, ratio.failure};
-    return whole_rounded(ratio.value);
+    return whole_rounded(ratio.value, rounded);
 }
 
 } // namespace tavro::strategy

@@ -63,6 +63,20 @@ struct PlanOutcome {
     Failure failure;
 };
 
+// zel_round as the plans reach it. This one rounds here, half up on the
+// decimal text; the binding's may hand the number to whatever the host put in
+// its place, which may throw its own exception through the plan.
+class TierRounding {
+public:
+    virtual ~TierRounding() = default;
+    // zel_round(v, places) of a float.
+    virtual Stepped<double> operator()(double v, std::size_t places) const;
+    // zel_round(v, 0) of a whole number: the fixed plans' sell quantities.
+    virtual Stepped<double> whole(std::int64_t v) const;
+    // zel_round(t1_avg, places) of the tier-1 price as passed, here `v` as a float.
+    virtual Stepped<double> first_price(double v, std::size_t places) const { return (*this)(v, places); }
+};
+
 // ---- the fixed plans ------------------------------------------------------
 
 enum class FixedKind { seven, thirteen };
@@ -79,7 +93,7 @@ struct FixedInputs {
 // The whole-number factor of the tier-2 price: 95 or 98.
 int fixed_second_factor(FixedKind kind);
 
-PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs);
+PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs, const TierRounding &rounded);
 
 // ---- the even plans -------------------------------------------------------
 
@@ -110,14 +124,15 @@ public:
     virtual void row(const TierRow &row) = 0;
 };
 
-PlanOutcome even_plan(const EvenParams &params, const EvenInputs &inputs, EvenPlanSink &sink);
+PlanOutcome even_plan(const EvenParams &params, const EvenInputs &inputs, EvenPlanSink &sink,
+                      const TierRounding &rounded);
 
 // ---- the closing steps ----------------------------------------------------
 
 // The price between the row's sell side (at or above) and its buy side.
-Stepped<double> sell_threshold(const TierRow &row);
+Stepped<double> sell_threshold(const TierRow &row, const TierRounding &rounded);
 
 // The tier-1 quantity when tier 1 is bought at its sell price instead.
-Stepped<std::int64_t> rebased_first_quantity(double first_share, double sell_target);
+Stepped<std::int64_t> rebased_first_quantity(double first_share, double sell_target, const TierRounding &rounded);
 
 } // namespace tavro::strategy
