@@ -304,7 +304,7 @@ py::list row_object(const TierRow &row) {
 void raise_step_failure(const Failure &failure, const std::vector<py::error_already_set> &operands) {
     switch (failure.kind) {
     case StepFailure::negative:
-        raise_through_error("Negative Number is not available");
+        error("Negative Number is not available");
     case StepFailure::zero_division:
         checked(PyNumber_TrueDivide(py::float_(1.0).ptr(), py::float_(0.0).ptr()));
         break;
