@@ -2,11 +2,13 @@
 simulated desktop. Off Windows ctypes has no `windll`; a test puts this module
 in its place (`monkeypatch.setattr(ctypes, "windll", ctypes_windll,
 raising=False)`), and calls then go through `ctypes.windll.user32` as on
-Windows, with ctypes' own `byref` and `c_ulong` for out-parameters."""
+Windows, with ctypes' own `byref` and `c_ulong` for out-parameters.
+`user32.BlockInput` is the desktop shell's input block."""
 
 import types
 
 import simdesk
+from simdesk import shell
 
 
 def _window_thread_process_id(hwnd, process_id_out):
@@ -24,4 +26,4 @@ def _window_thread_process_id(hwnd, process_id_out):
     return window.process.pid + 2
 
 
-user32 = types.SimpleNamespace(GetWindowThreadProcessId=_window_thread_process_id)
+user32 = types.SimpleNamespace(GetWindowThreadProcessId=_window_thread_process_id, BlockInput=shell.BlockInput)

@@ -9,7 +9,8 @@ opened or started: the stand-ins below never reach the real `webbrowser` or
 The module under test imports the real `webbrowser` and `ctypes` (a stand-in
 of the same name on sys.path would break the host's standard library), so
 tests put the desktop-backed `webbrowser` and `ctypes` below in place of the
-module's attributes, with `install(module)`.
+module's attributes, with `install(module)`; `ctypes.windll` is the
+`ctypes_windll` stand-in of sim/platform.
 
 `BlockInput(TRUE)` blocks the simulated user's hardware keyboard and mouse
 input (`user_press`, `user_click` are then refused); the input that the
@@ -17,6 +18,7 @@ driving program injects from the blocking thread still goes through, as on
 Windows.
 """
 
+import ctypes as _ctypes
 import os
 import types
 
@@ -81,14 +83,20 @@ def BlockInput(block):
     return 1
 
 
-ctypes = types.SimpleNamespace(windll=types.SimpleNamespace(user32=types.SimpleNamespace(BlockInput=BlockInput)))
+def desktop_ctypes():
+    """A `ctypes` for the module: ctypes' own `c_ulong` and `byref` with the
+    desktop-backed `windll` stand-in (`BlockInput` and the window lookups of
+    user32), never the real one, which exists on Windows."""
+    import ctypes_windll  # the stand-in on sys.path, which imports this module
+
+    return types.SimpleNamespace(c_ulong=_ctypes.c_ulong, byref=_ctypes.byref, windll=ctypes_windll)
 
 
 def install(module):
     """Puts the desktop-backed `webbrowser` and `ctypes` in place of the
     module's attributes of those names."""
     module.webbrowser = webbrowser
-    module.ctypes = ctypes
+    module.ctypes = desktop_ctypes()
 
 
 # the user's hardware input ----------------------------------------------------

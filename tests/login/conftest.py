@@ -15,7 +15,7 @@ def desktop(tavro, monkeypatch):
     desk = simdesk.new_desktop()
     monkeypatch.setattr(tavro, "sleep", desk.clock.sleep)
     monkeypatch.setattr(tavro, "webbrowser", shell.webbrowser)
-    monkeypatch.setattr(tavro, "ctypes", shell.ctypes)
+    monkeypatch.setattr(tavro, "ctypes", shell.desktop_ctypes())
     return desk
 
 

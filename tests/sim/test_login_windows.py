@@ -4,6 +4,7 @@ them, driven directly through the desktop model."""
 import pytest
 
 from simdesk import shell
+from simdesk.hts import HTS
 from simdesk.hts.login import CERTIFICATE_TITLE, CONFIRM_TITLE, DEFAULT_CERTIFICATES, LOGIN_TITLE, HTSLogin
 
 
@@ -115,6 +116,24 @@ def test_enter_in_the_certificate_window_confirms(desktop, exe_path):
     for token in ["p", "w", "ENTER"]:
         desktop.press(token)
     assert login.submissions == [(DEFAULT_CERTIFICATES[0], "pw")]
+
+
+@pytest.mark.parametrize("typed, logs_in", [("pw", True), ("px", False)])
+def test_the_main_session_comes_up_a_moment_after_a_good_login(desktop, exe_path, typed, logs_in):
+    login = HTSLogin(desktop, exe_path, certificate_in_front=True, password="pw", session_delay=2.0,
+                     session=lambda process: HTS(desktop, process=process))
+    login.open_login_window()
+    for token in list(typed) + ["ENTER"]:
+        desktop.press(token)
+    desktop.clock.advance(1.9)
+    assert desktop.windows == [] and login.hts is None
+    desktop.clock.advance(0.1)
+    if logs_in:
+        front = desktop.foreground()
+        assert (front.cls, front.title) == ("_NFHeroMainClass", "영웅문Global")
+        assert front.process is login.process and login.hts.main is front
+    else:
+        assert desktop.windows == [] and login.hts is None
 
 
 @pytest.mark.parametrize("missing, cls, title", [

@@ -23,10 +23,15 @@ does); Down and Up typed into the list move the selection, stopping at the
 ends. The password box keeps what the keys type into it; Enter typed in
 the window presses the confirm button, its default button. The confirm button
 records the selected certificate and the password in `submissions` and
-closes both windows (the HTS goes on to log in, which is not simulated).
+closes both windows. The HTS then logs in: when `session` is given (a
+callable taking the HTS process and returning the running HTS, e.g.
+`lambda process: HTS(desktop, process=process)`), its main window comes up
+`session_delay` seconds after the confirm, in the same process, and the HTS
+it returned is kept as `hts`. When `password` is given, only that password
+logs in; any other submission brings no main window.
 
-Switches: `start_delay`, `certificate_delay`, `missing` (any of "header",
-"password", "confirm": that control is not there) and
+Switches: `start_delay`, `certificate_delay`, `session_delay`, `missing`
+(any of "header", "password", "confirm": that control is not there) and
 `certificate_in_front` (the certificate window opens together with the
 login window, as left over from an earlier attempt).
 """
@@ -52,13 +57,18 @@ class HTSLogin:
     `submissions` ((certificate, password) per confirm)."""
 
     def __init__(self, desktop, exe_path, certificates=DEFAULT_CERTIFICATES, start_delay=3.0,
-                 certificate_delay=1.5, missing=(), certificate_in_front=False):
+                 certificate_delay=1.5, missing=(), certificate_in_front=False, session=None, session_delay=2.0,
+                 password=None):
         self.desktop = desktop
         self.certificates = list(certificates)
         self.start_delay = start_delay
         self.certificate_delay = certificate_delay
         self.missing = set(missing)
         self.certificate_in_front = certificate_in_front
+        self.session = session
+        self.session_delay = session_delay
+        self.password = password
+        self.hts = None
         self.process = None
         self.login_window = None
         self.certificate_window = None
@@ -99,6 +109,12 @@ class HTSLogin:
         for window in (self.certificate_window, self.login_window):
             if window is not None:
                 window.destroy()
+        if self.session is not None and self.password in (None, password):
+            self.desktop.clock.later(self.session_delay, self.start_session)
+
+    def start_session(self):
+        """The login went through: the HTS main session comes up."""
+        self.hts = self.session(self.process)
 
 
 class LoginWindow(Window):

@@ -52,6 +52,9 @@ class HTS:
     every account holds unless `account_holdings` maps the account's digits to
     a list of its own) and the order `book`.
 
+    It runs in `process` when given (the process of the login that started
+    it), else in a new "nfrunlite.exe" process.
+
     Windows: `main`, `menu_toolbar` and `menu_edit` (None once removed),
     `screen_toolbar` (None once removed), `screens` (the open Screen objects,
     the one most recently opened or brought forward last); `running` is False
@@ -65,9 +68,10 @@ class HTS:
     exception the probe raises) are read by the platform layer.
     """
 
-    def __init__(self, desktop, accounts=("55120001", "55120002", "55120003"), selected_account=0, holdings=None):
+    def __init__(self, desktop, accounts=("55120001", "55120002", "55120003"), selected_account=0, holdings=None,
+                 process=None):
         self.desktop = desktop
-        self.process = desktop.process("nfrunlite.exe")
+        self.process = process or desktop.process("nfrunlite.exe")
         self.process.memory_security = False
         self.process.memory_probe_error = None
         self.accounts = list(accounts)
