@@ -59,11 +59,20 @@ void post_key(py::handle window, const char *message) {
     global("win32api").attr("PostMessage")(window, win32con.attr(message), win32con.attr("VK_RETURN"), 0);
 }
 
-// The id of the process that made the window (0 for a window that is gone).
+// The id of the process that made the window (0 for a window that is gone),
+// or None where the platform layer offers no GetWindowThreadProcessId.
 py::object process_of(py::handle window) {
     py::object ctypes = global("ctypes");
+    py::object lookup;
+    try {
+        lookup = ctypes.attr("windll").attr("user32").attr("GetWindowThreadProcessId");
+    } catch (py::error_already_set &failure) {
+        if (!failure.matches(PyExc_AttributeError))
+            throw;
+        return py::none();
+    }
     py::object process_id = ctypes.attr("c_ulong")(0);
-    ctypes.attr("windll").attr("user32").attr("GetWindowThreadProcessId")(window, ctypes.attr("byref")(process_id));
+    lookup(window, ctypes.attr("byref")(process_id));
     return process_id.attr("value");
 }
 
@@ -75,6 +84,8 @@ py::object find_chat(py::handle name, py::handle main_window) {
     if (!found(chat))
         return chat;
     py::object messenger = process_of(main_window);
+    if (messenger.is_none())
+        return chat; // no way to tell the windows' processes apart
     while (found(chat) && !equal(process_of(chat), messenger))
         chat = global("win32gui").attr("FindWindowEx")(0, chat, chat_class, name);
     return chat;

@@ -114,6 +114,17 @@ def test_messages_of_a_send_through_the_search(tavro, desktop, messenger):
     assert not win32gui.IsWindowVisible(chat.handle)
 
 
+def test_a_platform_without_the_process_lookup_still_sends(tavro, desktop, messenger, monkeypatch):
+    # A user32 stand-in that offers no GetWindowThreadProcessId: the chat
+    # found by its title is taken as the messenger's, as before the check.
+    class BareUser32:
+        pass
+
+    monkeypatch.setattr(ctypes, "windll", type("Windll", (), {"user32": BareUser32()}), raising=False)
+    assert tavro.kakao(CHAT, TEXT) == SENT
+    assert messenger.sent == [(CHAT, TEXT)]
+
+
 def test_a_hidden_chat_window_is_reused_without_a_search(tavro, desktop, messenger):
     assert tavro.kakao(CHAT, "첫번째") == SENT
     del desktop.clock.sleeps[:]
