@@ -141,12 +141,7 @@ void load_or_fail(const OrderNumberLoader &load_next_order) {
     }
 }
 
-py::object add_one(py::handle number) {
-    PyObject *sum = PyNumber_Add(number.ptr(), py::int_(1).ptr());
-    if (sum == nullptr)
-        throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(sum);
-}
+py::object add_one(py::handle number) { return checked(PyNumber_Add(number.ptr(), py::int_(1).ptr())); }
 
 void reset_order(py::object stop_sign) {
     py::object app_object = connect(find_main_window());

@@ -27,26 +27,17 @@ constexpr int connect_id = 1042;
 
 // Texts cross into the core as UTF-8; lone surrogates survive the trip.
 std::string utf8(py::handle text) {
-    PyObject *encoded = PyUnicode_AsEncodedString(str(text).ptr(), "utf-8", "surrogatepass");
-    if (encoded == nullptr)
-        throw py::error_already_set();
-    py::bytes bytes = py::reinterpret_steal<py::bytes>(encoded);
+    py::object bytes = checked(PyUnicode_AsEncodedString(str(text).ptr(), "utf-8", "surrogatepass"));
     return std::string(PyBytes_AS_STRING(bytes.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes.ptr())));
 }
 
 py::str from_utf8(const std::string &text) {
-    PyObject *decoded = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogatepass");
-    if (decoded == nullptr)
-        throw py::error_already_set();
-    return py::reinterpret_steal<py::str>(decoded);
+    return py::str(checked(PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogatepass")));
 }
 
 // The host's int(order) - 1, the count of Down moves; none for 1 or less.
 long long certificate_moves(py::handle order) {
-    PyObject *converted = PyNumber_Long(order.ptr());
-    if (converted == nullptr)
-        throw py::error_already_set();
-    py::object whole = py::reinterpret_steal<py::object>(converted);
+    py::object whole = to_int(order);
     int overflow = 0;
     long long position = PyLong_AsLongLongAndOverflow(whole.ptr(), &overflow);
     if (overflow > 0)

@@ -21,26 +21,15 @@ using login::KeyDigits;
 
 py::object builtin(const char *name) { return py::module_::import("builtins").attr(name); }
 
-[[noreturn]] void raise_chr_range() {
-    PyErr_SetString(PyExc_ValueError, "chr() arg not in range(0x110000)");
-    throw py::error_already_set();
-}
+[[noreturn]] void raise_chr_range() { raise_error(PyExc_ValueError, "chr() arg not in range(0x110000)"); }
 
-py::object item(py::handle sequence, py::handle key) {
-    PyObject *value = PyObject_GetItem(sequence.ptr(), key.ptr());
-    if (value == nullptr)
-        throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(value);
-}
+py::object item(py::handle sequence, py::handle key) { return checked(PyObject_GetItem(sequence.ptr(), key.ptr())); }
 
 // int() of the key's characters at the key positions, in their order.
 std::vector<py::object> key_digits(py::handle key) {
     std::vector<py::object> digits;
     for (std::size_t position : EncodingConstants::key_positions) {
-        PyObject *digit = PyNumber_Long(item(key, py::int_(position)).ptr());
-        if (digit == nullptr)
-            throw py::error_already_set();
-        digits.push_back(py::reinterpret_steal<py::object>(digit));
+        digits.push_back(to_int(item(key, py::int_(position))));
     }
     return digits;
 }

@@ -60,6 +60,19 @@ py::object call(py::handle callable, std::initializer_list<py::handle> positiona
     return py::reinterpret_steal<py::object>(result);
 }
 
+py::object checked(PyObject *result) {
+    if (result == nullptr)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(result);
+}
+
+void raise_error(PyObject *type, const char *message) {
+    PyErr_SetString(type, message);
+    throw py::error_already_set();
+}
+
+py::object to_int(py::handle value) { return checked(PyNumber_Long(value.ptr())); }
+
 py::object global(const char *name) {
     PyObject *value = PyObject_GetAttr(the_module, interned(name).ptr());
     if (value == nullptr) {

@@ -26,6 +26,16 @@ py::handle interned(const char *name);
 py::object call(py::handle callable, std::initializer_list<py::handle> positional,
                 std::initializer_list<std::pair<const char *, py::handle>> keywords);
 
+// A new reference that a C API call returned, or the host's exception that
+// the call set when it returned none.
+py::object checked(PyObject *result);
+
+// The host's exception of `type` with `message`.
+[[noreturn]] void raise_error(PyObject *type, const char *message);
+
+// Python's int(value), with the host's own errors (a bool becomes 0 or 1).
+py::object to_int(py::handle value);
+
 // A module attribute read at call time, as a global of Python code would be:
 // absent, it raises the host's NameError.
 py::object global(const char *name);

@@ -96,8 +96,8 @@ std::optional<double> plain_zel_round(PyObject *v, PyObject *dis) {
     long places = PyLong_AsLongAndOverflow(dis, &overflow);
     if (overflow != 0 || places < 0 || places > 30)
         return std::nullopt;
-    if (PyFloat_CheckExact(v))
-        return round_half_up_shortcut(PyFloat_AS_DOUBLE(v), static_cast<std::size_t>(places));
+    if (PyFloat_CheckExact(v) && !(PyFloat_AS_DOUBLE(v) < 0))
+        return zel_round_float(PyFloat_AS_DOUBLE(v), static_cast<std::size_t>(places));
     if (PyLong_CheckExact(v) && Py_SIZE(v) >= 0) {
         double whole = PyLong_AsDouble(v); // OverflowError as float() gives it
         if (whole == -1.0 && PyErr_Occurred())
@@ -122,8 +122,7 @@ const char signature[] = "(v: object, dis: object) -> object";
                    py::repr(args[nargs + i]).cast<std::string>();
     std::string message = std::string("zel_round(): incompatible function arguments. The following argument types "
                                       "are supported:\n    1. ") + signature + "\n\nInvoked with: " + invoked;
-    PyErr_SetString(PyExc_TypeError, message.c_str());
-    throw py::error_already_set();
+    raise_error(PyExc_TypeError, message.c_str());
 }
 
 // v and dis by position or by name, each once.

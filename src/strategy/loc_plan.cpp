@@ -21,10 +21,7 @@ py::object concatenation(std::initializer_list<py::handle> pieces) {
     auto piece = pieces.begin();
     py::object sum = py::reinterpret_borrow<py::object>(*piece);
     for (++piece; piece != pieces.end(); ++piece) {
-        PyObject *next = PyNumber_Add(sum.ptr(), piece->ptr());
-        if (next == nullptr)
-            throw py::error_already_set();
-        sum = py::reinterpret_steal<py::object>(next);
+        sum = checked(PyNumber_Add(sum.ptr(), piece->ptr()));
     }
     return sum;
 }
@@ -33,22 +30,13 @@ double as_float(py::handle value) { return py::float_(py::reinterpret_borrow<py:
 
 // int(value), as a double holding the whole number.
 double as_whole(py::handle value) {
-    PyObject *whole = PyNumber_Long(value.ptr());
-    if (whole == nullptr)
-        throw py::error_already_set();
-    double result = PyLong_AsDouble(whole);
-    Py_DECREF(whole);
+    double result = PyLong_AsDouble(to_int(value).ptr());
     if (result == -1.0 && PyErr_Occurred())
         throw py::error_already_set();
     return result;
 }
 
-py::object whole(double v) {
-    PyObject *number = PyLong_FromDouble(v);
-    if (number == nullptr)
-        throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(number);
-}
+py::object whole(double v) { return checked(PyLong_FromDouble(v)); }
 
 // A caller's number about to divide `dividend`: whole numbers and floats as
 // Python converts them there; any other object meets the division itself
@@ -60,10 +48,7 @@ double divisor_value(py::handle dividend, py::handle divisor) {
             throw py::error_already_set();
         return value;
     }
-    PyObject *quotient = PyNumber_TrueDivide(dividend.ptr(), divisor.ptr());
-    if (quotient == nullptr)
-        throw py::error_already_set();
-    Py_DECREF(quotient);
+    checked(PyNumber_TrueDivide(dividend.ptr(), divisor.ptr()));
     return as_float(divisor);
 }
 

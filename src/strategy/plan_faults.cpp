@@ -2,23 +2,18 @@
 
 namespace tavro::strategy {
 
-[[noreturn]] void raise_host_error(PyObject *type, const char *message) {
-    PyErr_SetString(type, message);
-    throw py::error_already_set();
-}
-
 void raise_plan_fault(PlanFault fault) {
     switch (fault) {
     case PlanFault::float_division_by_zero:
-        raise_host_error(PyExc_ZeroDivisionError, "float division by zero");
+        raise_error(PyExc_ZeroDivisionError, "float division by zero");
     case PlanFault::whole_division_by_zero:
-        raise_host_error(PyExc_ZeroDivisionError, "division by zero");
+        raise_error(PyExc_ZeroDivisionError, "division by zero");
     case PlanFault::nan_quantity:
-        raise_host_error(PyExc_ValueError, "cannot convert float NaN to integer");
+        raise_error(PyExc_ValueError, "cannot convert float NaN to integer");
     case PlanFault::infinite_quantity:
-        raise_host_error(PyExc_OverflowError, "cannot convert float infinity to integer");
+        raise_error(PyExc_OverflowError, "cannot convert float infinity to integer");
     }
-    raise_host_error(PyExc_SystemError, "unknown plan fault");
+    raise_error(PyExc_SystemError, "unknown plan fault");
 }
 
 } // namespace tavro::strategy

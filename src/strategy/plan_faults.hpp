@@ -7,9 +7,6 @@
 
 namespace tavro::strategy {
 
-// The host's exception of `type` with `message`.
-[[noreturn]] void raise_host_error(PyObject *type, const char *message);
-
 // ZeroDivisionError, ValueError or OverflowError with the host's own text.
 [[noreturn]] void raise_plan_fault(PlanFault fault);
 

@@ -19,7 +19,6 @@ bool holds(py::handle a, int op, py::handle b) {
 }
 
 // Python's int(): whole numbers by truncation toward zero.
-py::object whole(py::handle value) { return checked(PyNumber_Long(value.ptr())); }
 
 void say(std::initializer_list<py::handle> pieces) { global("info")(join(pieces)); }
 
@@ -76,7 +75,7 @@ void rebase_first_tier(const TierCall &call, const BuiltPlan &plan, const DayOrd
     // A float price, as the confirmation dialog reads it back, also for a
     // whole-number tier-1 price.
     if (holds(excess, Py_GT, py::int_(0)))
-        orders.place(Side::sell, whole(excess), checked(PyNumber_Float(call.t1_avg.ptr())));
+        orders.place(Side::sell, to_int(excess), checked(PyNumber_Float(call.t1_avg.ptr())));
 }
 
 // The sells of rows above the current one and the buys of rows below it,
@@ -87,13 +86,13 @@ void place_neighbour_orders(const TierCall &call, const BuiltPlan &plan, const D
     auto pooled = [&plan](std::size_t row) { return row >= plan.outcome.pooled_from; };
     const py::object &price = call.now_price;
     if (n >= 3 && holds(price, Py_GT, field(plan, n - 1, sell_target_at)) && !pooled(n - 2))
-        orders.place(Side::sell, whole(field(plan, n - 2, target_qty_at)), field(plan, n - 2, sell_target_at));
+        orders.place(Side::sell, to_int(field(plan, n - 2, target_qty_at)), field(plan, n - 2, sell_target_at));
     if (n >= 2 && holds(price, Py_GT, field(plan, n, sell_target_at)) && !pooled(n - 1))
-        orders.place(Side::sell, whole(field(plan, n - 1, target_qty_at)), field(plan, n - 1, sell_target_at));
+        orders.place(Side::sell, to_int(field(plan, n - 1, target_qty_at)), field(plan, n - 1, sell_target_at));
     if (n + 1 < count && holds(price, Py_LT, field(plan, n, next_avg_at)))
-        orders.place(Side::buy, whole(field(plan, n + 1, next_qty_at)), field(plan, n + 1, next_avg_at));
+        orders.place(Side::buy, to_int(field(plan, n + 1, next_qty_at)), field(plan, n + 1, next_avg_at));
     if (n + 2 < count && holds(price, Py_LT, field(plan, n + 1, next_avg_at)))
-        orders.place(Side::buy, whole(field(plan, n + 2, next_qty_at)), field(plan, n + 2, next_avg_at));
+        orders.place(Side::buy, to_int(field(plan, n + 2, next_qty_at)), field(plan, n + 2, next_avg_at));
 }
 
 } // namespace
@@ -115,15 +114,14 @@ py::object close_tier_plan(const TierCall &call, const BuiltPlan &plan) {
                               py::str("\n\n투자금과 1티어 매입가를 확인해주세요.")}));
         // Past an `error` that returned, the next steps find no current row.
         order_type_now();
-        PyErr_SetString(PyExc_TypeError, "'NoneType' object is not subscriptable");
-        throw py::error_already_set();
+        raise_error(PyExc_TypeError, "'NoneType' object is not subscriptable");
     }
     const TierRow &current = rows[n];
-    py::object diff_qty = whole(py::int_(current.cum) - call.now_qty);
+    py::object diff_qty = to_int(py::int_(current.cum) - call.now_qty);
     say({call.code, py::str(" 현재 "), field(plan, n, label_at), py::str("이며, 현재가 "), call.now_price,
          py::str(" USD 입니다.")});
     if (holds(diff_qty, Py_GT, py::int_(0)))
-        say({py::str("현재 보유량은 "), whole(call.now_qty), py::str("개이며 티어 기준 대비 "), diff_qty,
+        say({py::str("현재 보유량은 "), to_int(call.now_qty), py::str("개이며 티어 기준 대비 "), diff_qty,
              py::str("개 모자랍니다.")});
 
     DayOrders orders(call, order_type_now());
@@ -139,12 +137,12 @@ py::object close_tier_plan(const TierCall &call, const BuiltPlan &plan) {
     } else if (holds(call.now_price, Py_GE, py::float_(threshold.value))) {
         now_type = join({py::str("매도_"), order_type_now()});
         if (n != 0)
-            orders.place(Side::sell, whole(field(plan, n, target_qty_at) - diff_qty), sell_target);
+            orders.place(Side::sell, to_int(field(plan, n, target_qty_at) - diff_qty), sell_target);
     } else {
         now_type = join({py::str("매수_"), order_type_now()});
         // The last row has no next tier to buy.
         if (!current.last)
-            orders.place(Side::buy, whole(field(plan, n, next_qty_at) + diff_qty), field(plan, n, next_avg_at));
+            orders.place(Side::buy, to_int(field(plan, n, next_qty_at) + diff_qty), field(plan, n, next_avg_at));
     }
     place_neighbour_orders(call, plan, orders, n);
 

@@ -109,7 +109,7 @@ EvenKind even_kind(const py::object &kind) {
     for (py::handle piece : pieces) {
         parts.push_back(py::reinterpret_borrow<py::object>(piece));
         if (parts.size() > 3)
-            raise_host_error(PyExc_ValueError, "too many values to unpack (expected 3)");
+            raise_error(PyExc_ValueError, "too many values to unpack (expected 3)");
     }
     if (parts.size() < 3) {
         PyErr_Format(PyExc_ValueError, "not enough values to unpack (expected 3, got %d)", static_cast<int>(parts.size()));
@@ -122,7 +122,7 @@ EvenKind even_kind(const py::object &kind) {
     int overflow = 0;
     long long count = PyLong_AsLongLongAndOverflow(parsed.count.ptr(), &overflow);
     if (overflow > 0)
-        raise_host_error(PyExc_OverflowError, "tier count too large");
+        raise_error(PyExc_OverflowError, "tier count too large");
     parsed.params.count = overflow < 0 ? 0 : count;
     return parsed;
 }
@@ -279,12 +279,6 @@ Stepped<double> ModuleRounding::first_price(double v, std::size_t places) const 
     return other ? through(other, first_price_, places) : TierRounding::first_price(v, places);
 }
 
-py::object checked(PyObject *result) {
-    if (result == nullptr)
-        throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(result);
-}
-
 py::list row_object(const TierRow &row) {
     py::list object;
     object.append(py::int_(row.cum));
@@ -309,9 +303,9 @@ void raise_step_failure(const Failure &failure, const std::vector<py::error_alre
         checked(PyNumber_TrueDivide(py::float_(1.0).ptr(), py::float_(0.0).ptr()));
         break;
     case StepFailure::names_inf:
-        raise_host_error(PyExc_NameError, "name 'inf' is not defined");
+        raise_error(PyExc_NameError, "name 'inf' is not defined");
     case StepFailure::names_nan:
-        raise_host_error(PyExc_NameError, "name 'nan' is not defined");
+        raise_error(PyExc_NameError, "name 'nan' is not defined");
     case StepFailure::whole_of_infinity:
         checked(PyNumber_Long(py::float_(HUGE_VAL).ptr()));
         break;
@@ -319,13 +313,13 @@ void raise_step_failure(const Failure &failure, const std::vector<py::error_alre
         checked(PyNumber_Long(py::float_(std::nan("")).ptr()));
         break;
     case StepFailure::quantity_range:
-        raise_host_error(PyExc_OverflowError, "tier quantity too large");
+        raise_error(PyExc_OverflowError, "tier quantity too large");
     case StepFailure::operand:
         throw operands[static_cast<std::size_t>(failure.operand)];
     case StepFailure::none:
         break;
     }
-    raise_host_error(PyExc_RuntimeError, "make_table: a plan step failed without a reason");
+    raise_error(PyExc_RuntimeError, "make_table: a plan step failed without a reason");
 }
 
 } // namespace tavro::strategy

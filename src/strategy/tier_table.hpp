@@ -37,8 +37,6 @@ private:
     py::handle first_price_; // t1_avg as passed, where the plan rounds it
 };
 
-// The result of a C API call that returns a new reference, or its exception.
-py::object checked(PyObject *result);
 
 // The row object of a tier: [cum, "<tier>티어", sell_target, target_qty,
 // next_avg, next_qty].

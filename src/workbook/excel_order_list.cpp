@@ -79,15 +79,6 @@ py::object account_of(py::handle sheet) {
     return account;
 }
 
-// int(value), as the host converts: pybind11's int_ would pass a bool (an
-// Excel TRUE) on as it is.
-py::object whole_number(py::handle value) {
-    PyObject *number = PyNumber_Long(value.ptr());
-    if (number == nullptr)
-        throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(number);
-}
-
 struct OrderRow {
     py::object kind;
     strategy::PlannedOrder order;
@@ -102,7 +93,7 @@ std::optional<OrderRow> read_row(py::handle sheet, long i, py::handle account) {
     bool read = attempt([&] {
         row.kind = order_value(sheet, i, kind);
         order.code = order_value(sheet, i, symbol);
-        order.qty = whole_number(order_value(sheet, i, quantity));
+        order.qty = to_int(order_value(sheet, i, quantity));
         order.price = global("zel_round")(order_value(sheet, i, price), 2);
         order.loc = order_value(sheet, i, order_type);
         order.full_code = order_value(sheet, i, stock_name);
@@ -172,7 +163,7 @@ py::object excel_open(py::object arg) {
     select_sheet(workbook, order_sheet);
     py::object sheet = excel.attr("ActiveSheet");
     py::object account = account_of(sheet);
-    py::object rows = whole_number(sheet.attr("Range")("J2").attr("Value"));
+    py::object rows = to_int(sheet.attr("Range")("J2").attr("Value"));
     if (equal(arg, py::str("get_account")))
         return account;
 

@@ -33,21 +33,6 @@ double one_unit(std::size_t places) {
     return value;
 }
 
-} // namespace
-
-double python_round(double x, std::size_t ndigits) {
-    if (!std::isfinite(x) || x == 0.0 || ndigits > most_digits)
-        return x;
-    // to_chars is exact and rounds half to even on the binary value, as
-    // CPython's dtoa-based round does; unlike printf it depends neither on the
-    // C locale nor on the C runtime's version.
-    char text[max_fixed_text];
-    auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, static_cast<int>(ndigits));
-    double rounded = x;
-    std::from_chars(text, written.ptr, rounded);
-    return rounded;
-}
-
 // Why one parse gives what the general steps give. Let K be the kept digits
 // (the positional text of x cut `places` = p digits behind the point), U the
 // same digits raised by one unit 10^-p when the next digit is 5 or more, and
@@ -60,6 +45,9 @@ double python_round(double x, std::size_t ndigits) {
 // nearest p-decimal to s is U itself, and round(s, p) = fl(U), which is one
 // correctly rounded parse of U's text. Without the raise, s = fl(K) and the
 // same bound holds for K.
+// The whole of zel_round for a float that is not negative, in one exact
+// parse, where the kept digits allow it; none where the general steps must
+// run.
 std::optional<double> round_half_up_shortcut(double x, std::size_t places) {
     constexpr std::size_t most_places = 30;      // keeps the texts in small buffers
     constexpr int most_whole_digits = 17;        // x below 1e17
@@ -122,6 +110,21 @@ std::optional<double> round_half_up_shortcut(double x, std::size_t places) {
     double value = 0.0;
     std::from_chars(text, text + whole + 1 + places - (places == 0), value);
     return value;
+}
+
+} // namespace
+
+double python_round(double x, std::size_t ndigits) {
+    if (!std::isfinite(x) || x == 0.0 || ndigits > most_digits)
+        return x;
+    // to_chars is exact and rounds half to even on the binary value, as
+    // CPython's dtoa-based round does; unlike printf it depends neither on the
+    // C locale nor on the C runtime's version.
+    char text[max_fixed_text];
+    auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, static_cast<int>(ndigits));
+    double rounded = x;
+    std::from_chars(text, written.ptr, rounded);
+    return rounded;
 }
 
 double round_half_up(double kept, bool round_up, std::size_t places) {

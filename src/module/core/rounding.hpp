@@ -69,11 +69,6 @@ double round_half_up(double kept, bool round_up, std::size_t places);
 // Python's round(x, ndigits) of a float for ndigits >= 0, correctly rounded.
 double python_round(double x, std::size_t ndigits);
 
-// The whole of zel_round for a float that is not negative, in one exact
-// parse, where the kept digits allow it; none where the general steps must
-// run. Holds for every double and every `places` it answers: see the proof
-// beside it.
-std::optional<double> round_half_up_shortcut(double x, std::size_t places);
 // zel_round of a float that is not below 0 (nan included): the text of `v`
 // decides, as for any other number; inf and nan come back unchanged.
 double zel_round_float(double v, std::size_t places);
