@@ -85,8 +85,6 @@ py::object global(const char *name) {
     return py::reinterpret_steal<py::object>(value);
 }
 
-bool has_global(const char *name) { return py::hasattr(module(), name); }
-
 void set_global(const char *name, py::handle value) { module().attr(name) = value; }
 
 void print(py::handle value) { py::module_::import("builtins").attr(interned("print"))(value); }

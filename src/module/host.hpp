@@ -40,8 +40,7 @@ py::object to_int(py::handle value);
 // absent, it raises the host's NameError.
 py::object global(const char *name);
 
-// Whether a module attribute exists right now.
-bool has_global(const char *name);
+// A module variable set, as an assignment to a global of Python code.
 void set_global(const char *name, py::handle value);
 
 // The host's own print of one value: under pythonw sys.stdout is None and
