@@ -28,9 +28,8 @@ LOCK_PROBE_ID, SEARCH_CONTAINER_ID, SEARCH_BOX_ID, MESSAGE_BOX_ID = 132, 1150, 1
 WM_KEYDOWN = 0x0100
 VK_RETURN = 0x0D
 
-# The messenger's process handles a posted key a moment after it arrives, and
-# takes a while longer to open a chat window.
-HANDLING_DELAY = 0.005
+# The messenger takes a while to open a chat window. (A posted key waits in
+# its queue as the desktop queues every posted message.)
 OPEN_DELAY = 0.05
 
 
@@ -52,8 +51,7 @@ class SearchBox(Window):
 
     def on_message(self, msg, wparam, lparam):
         if is_enter_down(msg, wparam):
-            # the box is read when the key is handled, not when it was posted
-            self.messenger.in_own_time(lambda: self.messenger.search(self.title))
+            self.messenger.search(self.title)
 
 
 class ChatWindow(Window):
@@ -66,10 +64,10 @@ class ChatWindow(Window):
 
     def on_message(self, msg, wparam, lparam):
         if is_enter_down(msg, wparam):
-            self.messenger.in_own_time(self.send)
+            self.send()
 
     def send(self):
-        if not self.alive or self.message_box is None:
+        if self.message_box is None:
             return
         text = self.message_box.title
         if text:
@@ -130,11 +128,6 @@ class Messenger:
         window.visible = True
         self.desktop.bring_to_front(window)
         return window
-
-    def in_own_time(self, action):
-        """Runs `action` when the messenger's process gets to it, never
-        inside the sender's call."""
-        self.desktop.clock.later(HANDLING_DELAY, action)
 
     def search(self, name):
         """Enter in the search box: the chat of `name` opens after the delay."""

@@ -16,13 +16,8 @@ import simdesk
 
 from . import findbestmatch
 
-CRITERIA = ("class_name", "class_name_re", "parent", "process", "title", "title_re", "top_level_only",
-            "visible_only", "enabled_only", "best_match", "handle", "ctrl_index", "found_index",
-            "predicate_func", "active_only", "control_id", "backend")
-
-
-class WindowNotFoundError(Exception):
-    pass
+CRITERIA = ("class_name", "parent", "process", "title", "title_re", "top_level_only", "visible_only",
+            "enabled_only", "best_match", "handle", "found_index", "control_id", "backend")
 
 
 class ElementNotFoundError(Exception):
@@ -39,10 +34,9 @@ def check_criteria(criteria):
         raise TypeError("Unsupported window criteria: %s" % ", ".join(unknown))
 
 
-def find_elements(class_name=None, class_name_re=None, parent=None, process=None, title=None, title_re=None,
-                  top_level_only=True, visible_only=True, enabled_only=False, best_match=None, handle=None,
-                  ctrl_index=None, found_index=None, predicate_func=None, active_only=False, control_id=None,
-                  backend=None):
+def find_elements(class_name=None, parent=None, process=None, title=None, title_re=None, top_level_only=True,
+                  visible_only=True, enabled_only=False, best_match=None, handle=None, found_index=None,
+                  control_id=None, backend=None):
     """The simulated windows that the criteria select, in order. `parent`
     and `process` are a simulated window and a simulated process."""
     from .controls import wrapper_for  # the controls import this module
@@ -56,21 +50,14 @@ def find_elements(class_name=None, class_name_re=None, parent=None, process=None
             elements = [window for window in elements if window.parent is parent]
     else:
         elements = list((parent or _Root(desktop)).descendants())
-        if ctrl_index is not None:
-            return [elements[ctrl_index]]
     if not elements:
         if found_index is not None and found_index > 0:
             raise ElementNotFoundError("found_index is specified as {0}, but no windows found".format(found_index))
         return elements
     if control_id is not None:
         elements = [window for window in elements if window.control_id == control_id]
-    if active_only:
-        front = desktop.foreground()
-        elements = [window for window in elements if window is front]
     if class_name is not None:
         elements = [window for window in elements if window.cls == class_name]
-    if class_name_re is not None:
-        elements = [window for window in elements if re.match(class_name_re, window.cls)]
     if process is not None:
         elements = [window for window in elements if window.process is process]
     if title is not None:
@@ -84,8 +71,6 @@ def find_elements(class_name=None, class_name_re=None, parent=None, process=None
     if best_match is not None:
         wrappers = [wrapper_for(window) for window in elements]
         elements = [wrapper._window for wrapper in findbestmatch.find_best_control_matches(best_match, wrappers)]
-    if predicate_func is not None:
-        elements = [window for window in elements if predicate_func(window)]
     if found_index is not None:
         if found_index >= len(elements):
             raise ElementNotFoundError("found_index is specified as {0}, but {1} window/s found".format(

@@ -136,7 +136,7 @@ class Screen(Window):
 
     def on_key(self, key):
         if key == "ESCAPE":
-            self.hts.later(self.hts.lag.keys, lambda: self.alive and self.on_close())
+            self.hts.take_key(self, self.on_close)
 
     def on_close(self):
         self.hts.close_screen(self)
@@ -157,11 +157,9 @@ class AccountBox(Window):
         if msg != WM_KEYDOWN or wparam not in (VK_UP, VK_DOWN):
             return
         step = -1 if wparam == VK_UP else 1
-        self.hts.later(self.hts.lag.keys, lambda: self._move(step))
+        self.hts.take_key(self, lambda: self._move(step))
 
     def _move(self, step):
-        if not self.alive:
-            return
         count = len(self.hts.accounts)
         index = self.index + step
         if self.hts.accounts_wrap:
@@ -232,7 +230,7 @@ class Popup(Window):
 
     def on_key(self, key):
         if key == "ESCAPE":
-            self.hts.later(self.hts.lag.keys, lambda: self.alive and self.on_close())
+            self.hts.take_key(self, self.on_close)
 
     def on_destroyed(self):
         if self.desktop.focus is not None:

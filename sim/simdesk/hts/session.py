@@ -119,6 +119,11 @@ class HTS:
 
         self.desktop.clock.later(delay, react)
 
+    def take_key(self, window, action):
+        """Runs the HTS's handling of a key that reached `window`, `lag.keys`
+        late; a key whose window has gone by then is lost."""
+        self.later(self.lag.keys, lambda: window.alive and action())
+
     # screens -------------------------------------------------------------
     def screen(self, number):
         """The open screen of that number, or None."""
@@ -348,7 +353,7 @@ class MainWindow(Window):
 
     def on_key(self, key):
         if key == "ESCAPE":
-            self.hts.later(self.hts.lag.keys, self.hts.close_active_screen)
+            self.hts.take_key(self, self.hts.close_active_screen)
 
     def on_focus(self):
         return not self.hts.main_refuses_focus()
@@ -371,11 +376,9 @@ class ScreenNumberEdit(Window):
         if len(key) != 1:
             super().on_key(key)
             return
-        self.hts.later(self.hts.lag.keys, lambda: self._take(key))
+        self.hts.take_key(self, lambda: self._take(key))
 
     def _take(self, key):
-        if not self.alive:
-            return
         self.title += key
         if len(self.title) == 4:
             number, self.title = self.title, ""

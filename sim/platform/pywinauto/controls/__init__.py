@@ -7,9 +7,6 @@ from .win32_controls import ButtonWrapper, EditWrapper, StaticWrapper
 _BY_CLASS = {"Edit": EditWrapper, "Button": ButtonWrapper, "Static": StaticWrapper,
              "SysTabControl32": TabControlWrapper}
 
-_WRAPPERS = (HwndWrapper, EditWrapper, ButtonWrapper, StaticWrapper, TabControlWrapper)
-
-
 def wrapper_for(window):
     """The wrapper of a simulated window; InvalidWindowHandle when it is gone
     or is no window."""

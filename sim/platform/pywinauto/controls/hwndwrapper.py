@@ -110,28 +110,12 @@ class HwndWrapper:
     def is_enabled(self):
         return self._alive() and self._window.enabled
 
-    def is_minimized(self):
-        return self._alive() and self._window.minimized
-
-    def is_active(self):
-        front = simdesk.current().foreground()
-        return self._alive() and front is self._window.top_level()
-
     def has_focus(self):
         front = simdesk.current().foreground()
         return front is not None and front.handle == self.handle
 
-    def has_keyboard_focus(self):
-        focus = simdesk.current().focus
-        return focus is not None and focus.handle == self.handle
-
     def rectangle(self):
         return RECT(*self._window.rect) if self._alive() else RECT(0, 0, 0, 0)
-
-    def top_level_parent(self):
-        from . import wrapper_for
-
-        return wrapper_for(self._window.top_level()) if self._alive() else self
 
     def verify_actionable(self):
         if not self.is_visible():

@@ -140,7 +140,7 @@ class OrderNumberField(Window):
 
     def on_key(self, key):
         if key == "0":
-            self.desk.hts.later(self.desk.hts.lag.keys, self.desk.unload)
+            self.desk.hts.take_key(self, self.desk.unload)
         else:
             super().on_key(key)
 
