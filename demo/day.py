@@ -112,7 +112,6 @@ class Host:
     def __init__(self, show):
         self.show = show
         self.messages = []
-        self.saved = []
         self.unit_price = types.SimpleNamespace(text="")
         screen = types.SimpleNamespace(ids=types.SimpleNamespace(orvane_unit_price=self.unit_price))
         screens = {"CLASS_SCREEN_2": screen}
@@ -124,7 +123,6 @@ class Host:
         self.show("    host error_msg: %s" % text)
 
     def orv_save(self):
-        self.saved.append(self.unit_price.text)
         self.show("    host orv_save: 1티어 %s" % self.unit_price.text)
 
 

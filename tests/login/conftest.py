@@ -3,20 +3,17 @@ and input block are the desktop's, and the host records what it is told."""
 
 import pytest
 
-import simdesk
 from simdesk import shell
 from simdesk.hts.login import HTSLogin
 
 
 @pytest.fixture
-def desktop(tavro, monkeypatch):
-    """A fresh desktop whose clock is the module's sleep and whose shell
-    stands in for the module's webbrowser and ctypes."""
-    desk = simdesk.new_desktop()
-    monkeypatch.setattr(tavro, "sleep", desk.clock.sleep)
+def desktop(desktop, tavro, monkeypatch):
+    """The suite's desktop, whose shell also stands in for the module's
+    webbrowser and ctypes."""
     monkeypatch.setattr(tavro, "webbrowser", shell.webbrowser)
     monkeypatch.setattr(tavro, "ctypes", shell.desktop_ctypes())
-    return desk
+    return desktop
 
 
 @pytest.fixture

@@ -219,7 +219,7 @@ def test_tab_texts_need_the_processs_memory(tabs):
 
 @pytest.mark.parametrize("tab", [3, "xyz"])
 def test_unknown_tabs_raise(tabs, tab):
-    with pytest.raises((IndexError, Exception)) as raised:
+    with pytest.raises(Exception) as raised:
         tabs[1].select(tab)
     assert type(raised.value).__name__ in ("IndexError", "MatchError")
 

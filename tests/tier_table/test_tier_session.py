@@ -4,7 +4,6 @@ those."""
 
 import pytest
 
-import simdesk
 from host_app import HostApp
 from simdesk.hts import HTS
 from simdesk.hts.core import Holding
@@ -14,7 +13,7 @@ NAME = "디렉시온 반도체 3배"
 
 
 @pytest.fixture
-def session(tavro, monkeypatch):
+def session(tavro, desktop, monkeypatch):
     """A running HTS whose account holds `holding`, prepared as the host
     prepares it, with the balance read and real orders switched on."""
     # the order mode and the balance table go back to what they were
@@ -22,8 +21,6 @@ def session(tavro, monkeypatch):
     monkeypatch.setattr(tavro, "data_set", None, raising=False)
 
     def start(qty, price):
-        desktop = simdesk.new_desktop()
-        monkeypatch.setattr(tavro, "sleep", desktop.clock.sleep)
         hts = HTS(desktop, holdings=[Holding("SOXL", NAME, 9.5, qty, price)])
         tavro.initial()
         tavro.ready()
