@@ -7,6 +7,7 @@
 #include "module/host.hpp"
 #include "strategy/planner_calls.hpp"
 
+#include <cstdint>
 #include <optional>
 
 namespace tavro {
@@ -19,6 +20,7 @@ constexpr const char *workbook_name = "BrovaAuto.xlsx";
 constexpr const char *order_sheet = "주문리스트";
 constexpr const char *balance_sheet = "실시간잔고";
 constexpr const char *unusable_row = "빈 항목 존재";
+constexpr const char *bad_quantity = "주문 수량 오류";
 
 // The order sheet's columns, one-based.
 enum Column { kind = 1, symbol, quantity, price, order_type, stock_name, status };
@@ -47,6 +49,24 @@ void escape_workbook_window() {
     }
 }
 
+// Excel's path comparison on Windows: either slash, any case.
+py::object path_key(py::handle path) { return str(path).attr("replace")("/", "\\").attr("upper")(); }
+
+// The workbook at `xl_path`. One that Excel holds already is taken as it
+// is: opening it again after a run has written into it would make Excel ask
+// whether to discard those changes, and the call would wait on that prompt.
+py::object open_workbook(py::handle excel, py::handle xl_path) {
+    py::object workbooks = excel.attr("Workbooks");
+    py::object wanted = path_key(xl_path);
+    for (py::handle book : workbooks) {
+        if (equal(path_key(book.attr("FullName")), wanted)) {
+            book.attr("Activate")();
+            return py::reinterpret_borrow<py::object>(book);
+        }
+    }
+    return workbooks.attr("Open")(xl_path, "ReadOnly"_a = false, "IgnoreReadOnlyRecommended"_a = true);
+}
+
 py::object excel_application() {
     py::object excel;
     if (!attempt([&] {
@@ -63,7 +83,27 @@ py::object order_cell(py::handle sheet, long i, Column column) {
     return sheet.attr("Cells")(2, 1)(1 + i, static_cast<int>(column));
 }
 
-py::object order_value(py::handle sheet, long i, Column column) { return order_cell(sheet, i, column).attr("Value"); }
+// A cell holding an error value (#N/A, #DIV/0!, ...) comes through COM as
+// the error's code, an int of the form 0x800A07D0 + n that would otherwise
+// pass for a number.
+bool excel_error(py::handle value) {
+    if (!PyLong_CheckExact(value.ptr()))
+        return false;
+    int overflow = 0;
+    long long code = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (overflow != 0 || code < INT32_MIN || code > UINT32_MAX)
+        return false;
+    return (static_cast<std::uint32_t>(code) >> 16) == 0x800Au;
+}
+
+// A cell of an order row; an error value counts as a cell that cannot be
+// read.
+py::object order_value(py::handle sheet, long i, Column column) {
+    py::object value = order_cell(sheet, i, column).attr("Value");
+    if (excel_error(value))
+        throw py::value_error("the cell holds an error value");
+    return value;
+}
 
 void write_status(py::handle sheet, long i, py::handle text) { order_cell(sheet, i, status).attr("Value") = text; }
 
@@ -71,7 +111,7 @@ void write_status(py::handle sheet, long i, py::handle text) { order_cell(sheet,
 py::object entry_time() { return py::object(global("time_is")())[py::int_(3)]; }
 
 // I2 of the order sheet: a number comes as a float and is the account's
-// digits (501.0 is "501").
+// digits (501.0 is "501"); an error value stays as it came, never a number.
 py::object account_of(py::handle sheet) {
     py::object account = sheet.attr("Range")("I2").attr("Value");
     if (PyFloat_Check(account.ptr()))
@@ -85,8 +125,11 @@ struct OrderRow {
 };
 
 // The row's cells, the quantity as a whole number and the price rounded to
-// cents; nothing when a cell cannot be read or converted.
+// cents; nothing when a cell cannot be read or converted, or when the
+// account that every order names is an error value.
 std::optional<OrderRow> read_row(py::handle sheet, long i, py::handle account) {
+    if (excel_error(account))
+        return std::nullopt;
     OrderRow row;
     strategy::PlannedOrder &order = row.order;
     order.anum = py::reinterpret_borrow<py::object>(account);
@@ -113,13 +156,22 @@ void enter_row(py::handle sheet, long i, py::handle account) {
     if (row->kind.is_none() || order.code.is_none() || order.loc.is_none() || order.full_code.is_none()) {
         print(py::str("공백있음"));
         write_status(sheet, i, py::str(unusable_row));
-    } else if (equal(row->kind, py::str("매수"))) {
-        strategy::place_buy(order);
-        write_status(sheet, i, entry_time());
-    } else if (equal(row->kind, py::str("매도"))) {
-        strategy::place_sell(order);
-        write_status(sheet, i, entry_time());
+        return;
     }
+    bool buying = equal(row->kind, py::str("매수"));
+    if (!buying && !equal(row->kind, py::str("매도")))
+        return;
+    // buy and sell place nothing for such a quantity: the row must not read
+    // as entered.
+    if (compare(order.qty, 0, Py_LE)) {
+        write_status(sheet, i, py::str(bad_quantity));
+        return;
+    }
+    if (buying)
+        strategy::place_buy(order);
+    else
+        strategy::place_sell(order);
+    write_status(sheet, i, entry_time());
 }
 
 // The balance sheet cleared and refilled: the time in A1, the clipboard's
@@ -146,8 +198,7 @@ py::object excel_open(py::object arg) {
 
     py::object excel = excel_application();
     excel.attr("Visible") = true;
-    py::object workbook =
-        excel.attr("Workbooks").attr("Open")(xl_path, "ReadOnly"_a = false, "IgnoreReadOnlyRecommended"_a = true);
+    py::object workbook = open_workbook(excel, xl_path);
     if (equal(arg, py::str("only_open")))
         return py::none();
 
@@ -165,7 +216,7 @@ py::object excel_open(py::object arg) {
     py::object account = account_of(sheet);
     py::object rows = to_int(sheet.attr("Range")("J2").attr("Value"));
     if (equal(arg, py::str("get_account")))
-        return account;
+        return excel_error(account) ? py::none() : account;
 
     refresh_balance_sheet(excel, workbook, sheet_names);
     select_sheet(workbook, order_sheet);

@@ -8,13 +8,14 @@ import pytest
 import win32con
 
 from simdesk.com import com_error
-from simdesk.excel import CALL_REJECTED, Excel, ExcelWindow
+from simdesk.excel import CALL_REJECTED, Excel, ExcelWindow, WaitsOnPrompt
 
 WORKBOOK = "BrovaAuto.xlsx"
 MISSING = "Excel 파일이 누락되었습니다."
 NO_EXCEL = "MS Excel 설치를 확인해주세요."
 NO_ORDER_SHEET = "주문 리스트탭이 없습니다."
 UNUSABLE = "빈 항목 존재"
+BAD_QUANTITY = "주문 수량 오류"
 NOW = "2026-05-02 21:35"
 BALANCE_TEXT = "코드\t종목명\t보유량\r\nQQQ\t인베스코 QQQ 트러스트\t15\r\n"
 
@@ -223,8 +224,8 @@ def test_edit_mode_in_a_later_window_stays_and_excel_refuses(tavro, desktop, run
 # The account -------------------------------------------------------------------------------
 
 @pytest.mark.parametrize("account, expected", [(501, "501"), (55120001.9, "55120001"), ("5512-0001", "5512-0001"),
-                                               (None, None)],
-                         ids=["number", "fraction", "text", "empty"])
+                                               (None, None), ("#N/A", None)],
+                         ids=["number", "fraction", "text", "empty", "error value"])
 def test_get_account_gives_i2(tavro, excel, write_workbook, clipboard_grid, account, expected):
     write_workbook([QQQ], account=account)
 
@@ -266,7 +267,7 @@ def test_missing_order_sheet_stops_before_reading_another_sheet(
 def test_rows_are_entered_or_marked(tavro, desktop, excel, write_workbook, clipboard_grid, placed, capsys, log_lines):
     rows = [
         ["매수", "QQQ", 10.7, 12.345, "LOC", "인베스코 QQQ 트러스트"],  # 10 at 12.35
-        SOXL[:2] + [0] + SOXL[3:],  # no order from sell itself, still a time
+        SOXL[:2] + [0] + SOXL[3:],  # nothing to place
         ["매수 ", "TQQQ", 5, 61.0, "LOC", "프로셰어즈 울트라프로 QQQ"],  # not a kind: untouched
         ["기타", "TQQQ", 5, 61.0, "LOC", "프로셰어즈 울트라프로 QQQ"],  # untouched
         ["매수", None, 5, 61.0, "LOC", "프로셰어즈 울트라프로 QQQ"],  # blank symbol
@@ -284,11 +285,11 @@ def test_rows_are_entered_or_marked(tavro, desktop, excel, write_workbook, clipb
     account = "55120001"
     assert placed.orders == [
         ("buy", account, "QQQ", 10, 12.35, "LOC", "인베스코 QQQ 트러스트"),
-        ("sell", account, "SOXL", 0, 31.25, "AFTER지정", "디렉시온 반도체 3배"),
         ("sell", account, "SOXL", 7, 31.0, "AFTER지정", "디렉시온 반도체 3배"),
     ]
     assert [type(value) for value in placed.orders[0]] == [str, str, str, int, float, str, str]
-    assert statuses(excel, len(rows) + 3) == [NOW, NOW, None, None] + [UNUSABLE] * 6 + [NOW, UNUSABLE, UNUSABLE, None]
+    assert statuses(excel, len(rows) + 3) == ([NOW, BAD_QUANTITY, None, None] + [UNUSABLE] * 6
+                                              + [NOW, UNUSABLE, UNUSABLE, None])
     assert capsys.readouterr().out == "공백있음\n공백있음\n"
     assert log_lines == ["Negative Number is not available"]
 
@@ -361,16 +362,56 @@ def test_failing_paste_ends_the_run_before_any_order(tavro, excel, write_workboo
     assert open_book(excel).sheet("실시간잔고").value("A1") == NOW
 
 
-def test_running_twice_enters_everything_again(tavro, excel, write_workbook, clipboard_grid, placed, clock_text):
+# The workbook Excel holds already ------------------------------------------------------
+
+def test_running_twice_in_a_day_takes_the_open_workbook(tavro, excel, write_workbook, clipboard_grid, placed,
+                                                        clock_text):
+    """The first run leaves unsaved statuses: opening the file again would
+    put up Excel's prompt to discard them, and the call would wait on it."""
     write_workbook([QQQ, SOXL])
 
     tavro.excel_open()
+    book = open_book(excel)
     clock_text.text = "2026-05-02 21:36"
     tavro.excel_open()
 
+    assert excel.prompts == [] and excel.app.workbooks == [book] and excel.starts == 1
     assert [order[0] for order in placed.orders] == ["buy", "sell", "buy", "sell"]
     assert statuses(excel, 2) == ["2026-05-02 21:36"] * 2
-    assert excel.starts == 1 and len(excel.app.workbooks) == 1
+
+
+def test_open_workbook_is_found_by_its_full_name_in_any_case_and_activated(
+        tavro, excel, write_workbook, app_folder, clipboard_grid, placed):
+    path = write_workbook([QQQ])
+    other = app_folder / "Other.xlsx"
+    openpyxl.Workbook().save(other)
+    app = excel.dispatch()
+    book = app.Workbooks.Open(str(path))
+    book.path = str(path).upper()  # as Windows may hold it: C:\USERS\...\BROVAAUTO.XLSX
+    book.sheet("주문리스트").put(2, 8, "메모")  # the user's own unsaved change
+    app.Workbooks.Open(str(other))  # and another workbook in front
+
+    tavro.excel_open()
+
+    assert excel.prompts == [] and len(excel.app.workbooks) == 2 and excel.app.active_workbook is book
+    assert len(placed.orders) == 1 and statuses(excel, 1) == [NOW]
+    assert book.sheet("주문리스트").value("H2") == "메모"
+
+
+def test_another_workbook_of_that_name_is_not_taken_for_it(tavro, excel, write_workbook, tmp_path, clipboard_grid,
+                                                          placed):
+    """Excel holds one BrovaAuto.xlsx per name: one from another folder makes
+    the open fail, and its rows are never entered."""
+    write_workbook([QQQ])
+    elsewhere = tmp_path / "elsewhere"
+    elsewhere.mkdir()
+    write_workbook([SOXL], folder=elsewhere)
+    excel.dispatch().Workbooks.Open(str(elsewhere / WORKBOOK))
+
+    with pytest.raises(com_error, match="already open"):
+        tavro.excel_open()
+
+    assert placed.orders == []
 
 
 # On the simulated HTS ----------------------------------------------------------------------
@@ -398,6 +439,44 @@ def test_orders_reach_the_hts(tavro, hts, mini_order, excel, write_workbook, cli
         ("sell", "55120001", "SOXL", "디렉시온 반도체 3배", "AFTER지정", 1500, 31.25),
     ])
     assert statuses(excel, 3) == [NOW, NOW, None]
+
+
+QQQ_BOOKED = ("buy", "55120001", "QQQ", "인베스코 QQQ 트러스트", "LOC")
+SOXL_BOOKED = ("sell", "55120001", "SOXL", "디렉시온 반도체 3배", "AFTER지정", 1500, 31.25)
+
+
+def with_cell(row, column, value):
+    return row[:column] + [value] + row[column + 1:]
+
+
+@pytest.mark.parametrize("row, account, status, booked_first", [
+    pytest.param(with_cell(QQQ, 2, -5), 55120001, BAD_QUANTITY, [], id="quantity -5"),
+    pytest.param(with_cell(SOXL, 2, 0), 55120001, BAD_QUANTITY, [], id="sell quantity 0"),
+    pytest.param(with_cell(QQQ, 2, 0.4), 55120001, BAD_QUANTITY, [], id="quantity 0.4"),
+    pytest.param(with_cell(QQQ, 2, "-5"), 55120001, BAD_QUANTITY, [], id="text -5"),
+    pytest.param(with_cell(QQQ, 2, 1), 55120001, NOW, [QQQ_BOOKED + (1, 45.5)], id="quantity 1"),
+    pytest.param(with_cell(QQQ, 2, " 3 "), 55120001, NOW, [QQQ_BOOKED + (3, 45.5)], id="text 3"),
+    pytest.param(with_cell(QQQ, 2, "세 주"), 55120001, UNUSABLE, [], id="text no number"),
+    pytest.param(with_cell(QQQ, 2, "#N/A"), 55120001, UNUSABLE, [], id="quantity #N/A"),
+    pytest.param(with_cell(QQQ, 3, "#DIV/0!"), 55120001, UNUSABLE, [], id="price #DIV/0!"),
+    pytest.param(with_cell(QQQ, 5, "#VALUE!"), 55120001, UNUSABLE, [], id="name #VALUE!"),
+    pytest.param(with_cell(QQQ, 0, "#REF!"), 55120001, UNUSABLE, [], id="kind #REF!"),
+    pytest.param(QQQ, "#NAME?", UNUSABLE, [], id="account #NAME?"),
+])
+def test_order_rows_on_the_hts(tavro, hts, mini_order, excel, write_workbook, clipboard_grid, clock_text,
+                               monkeypatch, log_lines, row, account, status, booked_first):
+    """Each case row is followed by an ordinary sell, which the run goes on
+    to; in real mode every order entered is booked."""
+    monkeypatch.setattr(tavro, "lock", False, raising=False)
+    write_workbook([row, SOXL], account=account)
+
+    tavro.excel_open()
+
+    account_usable = account != "#NAME?"
+    booked_orders = booked_first + ([SOXL_BOOKED] if account_usable else [])
+    assert booked(hts) == booked_orders and len(mini_order.confirmations) == len(booked_orders)
+    assert statuses(excel, 2) == [status, NOW if account_usable else UNUSABLE]
+    assert [line for line in log_lines if " | " not in line] == []
 
 
 def test_refused_order_on_the_hts_leaves_later_rows_untouched(

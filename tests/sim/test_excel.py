@@ -7,7 +7,7 @@ import win32api
 import win32com.client
 import win32con
 
-from simdesk.excel import CALL_REJECTED, Excel
+from simdesk.excel import CALL_REJECTED, Excel, WaitsOnPrompt
 
 
 @pytest.fixture
@@ -144,3 +144,50 @@ def test_failing_switch_fails_that_member_only(desktop, excel, book_file):
         sheet.Paste()
     assert com_failure_text(raised) == "Paste method of Worksheet class failed"
     assert sheet.Range("A1").Value == "kept"
+
+
+def test_error_values_come_as_pywin32_gives_them(desktop, excel, tmp_path):
+    """An error cell is a VT_ERROR whose code pywin32 hands over as an int."""
+    codes = {"#NULL!": -2146826288, "#DIV/0!": -2146826281, "#VALUE!": -2146826273, "#REF!": -2146826265,
+             "#NAME?": -2146826259, "#NUM!": -2146826252, "#N/A": -2146826246}
+    book = openpyxl.Workbook()
+    book.active.append(list(codes))
+    path = tmp_path / "errors.xlsx"
+    book.save(path)
+
+    sheet = dispatch().Workbooks.Open(str(path)).ActiveSheet
+
+    assert sheet.Range("A1:G1").Value == (tuple(codes.values()),)
+    assert [type(sheet.Cells(1, 1)(1, k).Value) for k in range(1, 8)] == [int] * 7
+    desktop.clipboard.data[win32con.CF_UNICODETEXT] = "#N/A\t#N/A text\r\n"
+    sheet.Range("A2").Select()
+    sheet.Paste()
+    assert sheet.Range("A2:B2").Value == ((-2146826246, "#N/A text"),)
+
+
+def test_reopening_a_changed_workbook_waits_on_excels_prompt(desktop, excel, book_file):
+    app = dispatch()
+    book = app.Workbooks.Open(str(book_file))
+    assert app.Workbooks.Open(str(book_file).upper()) is book  # unchanged: handed back
+    book.Worksheets("주문리스트").Range("G2").Value = "2026-05-02 21:35"
+    window = book.windows[0]
+
+    with pytest.raises(WaitsOnPrompt, match="^BrovaAuto.xlsx is already open. Reopening will cause any changes"):
+        app.Workbooks.Open(str(book_file))
+
+    prompt = desktop.windows[0]
+    assert (prompt.cls, prompt.title, prompt.owner) == ("#32770", "Microsoft Excel", window)
+    assert [child.title for child in prompt.children][1:] == ["&Yes", "&No"]
+    assert not window.enabled and excel.prompts == [str(book_file)]
+    with pytest.raises(win32com.client.com_error) as raised:
+        app.ActiveSheet
+    assert raised.value.hresult == CALL_REJECTED
+
+
+def test_without_the_prompt_the_changed_workbook_is_handed_back(desktop, excel, book_file):
+    excel.reopen_prompt = False
+    app = dispatch()
+    book = app.Workbooks.Open(str(book_file))
+    book.Worksheets("주문리스트").Range("G2").Value = "changed"
+    assert app.Workbooks.Open(str(book_file)) is book and excel.prompts == []
+    assert book.Worksheets("주문리스트").Range("G2").Value == "changed"

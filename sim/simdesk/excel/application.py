@@ -1,8 +1,10 @@
 """Excel's automation object model, as far as a driving program uses it:
 Application, Workbooks, Workbook, Sheets, Worksheet and Range, with the
-values Excel's COM gives (numbers as floats, empty cells as None, a block as
-a tuple of row tuples) and the errors it raises."""
+values Excel's COM gives (numbers as floats, empty cells as None, error
+values as their int codes, a block as a tuple of row tuples) and the errors
+it raises."""
 
+import ntpath
 import os
 import re
 
@@ -31,8 +33,38 @@ MAX_ROWS, MAX_COLUMNS = 1048576, 16384
 SHEET_NAME_MAX = 31
 SHEET_NAME_FORBIDDEN = set("[]:*?/\\")
 
+# Excel's error values by their CVErr numbers. COM hands a cell holding one
+# over as a VT_ERROR whose code is 0x800A0000 + the number, and pywin32 gives
+# that code as a signed int: #N/A is -2146826246.
+ERROR_NUMBERS = {
+    "#NULL!": 2000, "#DIV/0!": 2007, "#VALUE!": 2015, "#REF!": 2023, "#NAME?": 2029, "#NUM!": 2036, "#N/A": 2042,
+    "#GETTING_DATA": 2043, "#SPILL!": 2045, "#CONNECT!": 2046, "#BLOCKED!": 2047, "#UNKNOWN!": 2048,
+    "#FIELD!": 2049, "#CALC!": 2050,
+}
+
 _NUMBER = re.compile(r"^[+-]?(\d{1,3}(,\d{3})+|\d+)?(\.\d+)?([eE][+-]?\d+)?$")
 _CELL = re.compile(r"^\$?([A-Za-z]{1,3})\$?([0-9]+)$")
+
+
+class CellError:
+    """An error value held in a cell, as "#N/A"."""
+
+    def __init__(self, text):
+        self.text = text
+
+    def __repr__(self):
+        return "CellError(%r)" % self.text
+
+    @property
+    def code(self):
+        """The int that pywin32 makes of its VT_ERROR."""
+        return 0x800A0000 + ERROR_NUMBERS[self.text] - (1 << 32)
+
+
+class WaitsOnPrompt(Exception):
+    """An automation call that Excel holds while its prompt waits for a
+    person's answer. On Windows the call would not return at all; here it
+    raises this, and the prompt stays up."""
 
 
 def excel_failure(text):
@@ -72,7 +104,7 @@ def _cell(text):
 
 def _from_cell(value):
     """A stored cell value as Excel keeps it: every number is a double."""
-    if isinstance(value, bool) or value is None or isinstance(value, str):
+    if isinstance(value, (bool, str, CellError)) or value is None:
         return value
     if isinstance(value, (int, float)):
         return float(value)
@@ -85,6 +117,8 @@ def _typed_text(text):
     if text == "":
         return None
     candidate = text.strip()
+    if candidate in ERROR_NUMBERS:
+        return CellError(candidate)
     if candidate and _NUMBER.match(candidate) and any(c.isdigit() for c in candidate):
         return float(candidate.replace(",", ""))
     return text
@@ -101,6 +135,11 @@ class Excel:
         self.call_time = call_time
         self.failing = set()  # "Class.Member" names whose calls fail
         self.editing = None  # the window whose cell is in edit mode
+        # Excel asks before it reopens an open workbook that has unsaved
+        # changes; off, it hands back the open copy as for a saved one.
+        self.reopen_prompt = True
+        self.prompt = None  # the prompt on screen, waiting for an answer
+        self.prompts = []  # the path of every workbook Excel asked about
         self.calls = []  # "Class.Member" of every call Excel served, in order
         self.app = None
         self.starts = 0
@@ -131,12 +170,27 @@ class Excel:
     def serve(self, member):
         """One automation call reaching Excel; raises as Excel refuses it."""
         self.desktop.clock.advance(self.call_time)
-        if self.editing is not None and self.editing.alive:
+        if any(window is not None and window.alive for window in (self.editing, self.prompt)):
             raise com_error(CALL_REJECTED, "Call was rejected by callee.", None, None)
         if member in self.failing:
             kind, name = member.split(".", 1)
             raise excel_failure("%s method of %s class failed" % (name, kind))
         self.calls.append(member)
+
+    def ask_reopen(self, book):
+        """Excel's prompt before it reopens `book` and discards its changes:
+        modal over every Excel window, and the call that asked waits on it."""
+        text = ("%s is already open. Reopening will cause any changes you made to be discarded. "
+                "Do you want to reopen %s?" % (book.name, book.name))
+        self.prompt = self.desktop.open_window("#32770", "Microsoft Excel", self.app.process, owner=book.windows[0],
+                                               rect=(400, 300, 800, 440))
+        self.prompt.add("Static", text)
+        self.prompt.add("Button", "&Yes")
+        self.prompt.add("Button", "&No")
+        for window in self.windows():
+            window.enabled = window is self.prompt
+        self.prompts.append(book.path)
+        raise WaitsOnPrompt(text)
 
     def on_escape(self, window):
         if self.editing is window:
@@ -266,8 +320,9 @@ class Workbooks(_Member):
              WriteResPassword=_OMITTED, IgnoreReadOnlyRecommended=_OMITTED, Origin=_OMITTED, Delimiter=_OMITTED,
              Editable=_OMITTED, Notify=_OMITTED, Converter=_OMITTED, AddToMru=_OMITTED, Local=_OMITTED,
              CorruptLoad=_OMITTED):
-        """Opens a workbook file, or gives the open one of that path. A
-        relative path is taken from Excel's own folder. The parameters are
+        """Opens a workbook file, or gives the open one of that path (paths
+        compared as Windows does, in any case), asking first when that one
+        has unsaved changes. A relative path is taken from Excel's own folder. The parameters are
         Excel's own, as the typed wrapper declares them."""
         options = {name: value for name, value in locals().items()
                    if name not in ("self", "Filename") and value is not _OMITTED}
@@ -276,7 +331,9 @@ class Workbooks(_Member):
             raise com_error(-2147352571, "Type mismatch.", None, 1)
         path = os.path.normpath(os.path.join(self._excel.folder, Filename))
         for book in self._app.workbooks:
-            if os.path.normcase(book.path) == os.path.normcase(path):
+            if ntpath.normcase(book.path) == ntpath.normcase(path):
+                if not book.saved and self._excel.reopen_prompt:
+                    self._excel.ask_reopen(book)
                 self._app.activate(book)
                 return book
         name = os.path.basename(path)
@@ -385,8 +442,20 @@ class Workbook(_Member):
 
 
 def _cells_of(sheet):
-    return {(cell.row, cell.column): _from_cell(cell.value)
+    return {(cell.row, cell.column): _loaded(cell)
             for row in sheet.iter_rows() for cell in row if cell.value is not None}
+
+
+def _loaded(cell):
+    """openpyxl reads an error value as its text, marked as an error."""
+    if cell.data_type == "e" and cell.value in ERROR_NUMBERS:
+        return CellError(cell.value)
+    return _from_cell(cell.value)
+
+
+def _to_com(value):
+    """A stored value as COM hands it to the caller."""
+    return value.code if isinstance(value, CellError) else value
 
 
 class Sheets(_Member):
@@ -533,7 +602,7 @@ class Worksheet(_Member):
 
     def value(self, address):
         """The value of one cell by its address, as COM gives it."""
-        return self.cells.get(_cell(address))
+        return _to_com(self.cells.get(_cell(address)))
 
     def put(self, row, column, value):
         if value is None or value == "":
@@ -581,8 +650,8 @@ class Range(_Member):
         self._serve("Value")
         cells = self.sheet.cells
         if (self.row, self.column) == (self.last_row, self.last_column):
-            return cells.get((self.row, self.column))
-        return tuple(tuple(cells.get((row, column)) for column in range(self.column, self.last_column + 1))
+            return _to_com(cells.get((self.row, self.column)))
+        return tuple(tuple(_to_com(cells.get((row, column))) for column in range(self.column, self.last_column + 1))
                      for row in range(self.row, self.last_row + 1))
 
     @Value.setter
