@@ -187,3 +187,17 @@ def test_post_lag_is_a_switch_and_a_window_gone_meanwhile_drops_the_message(wind
     with pytest.raises(win32api.error) as raised:
         win32api.PostMessage(dialog.handle, win32con.WM_CLOSE, 0, 0)
     assert raised.value.winerror == 1400
+
+
+def test_messages_to_a_process_with_higher_rights_do_not_arrive(windows):
+    main, hidden, dialog, box, nested = windows
+    received = []
+    box.on_message = lambda msg, wparam, lparam: received.append(msg)
+    box.process.elevated = True
+    with pytest.raises(win32api.error) as refused:
+        win32api.PostMessage(box.handle, win32con.WM_KEYDOWN, win32con.VK_DOWN, 0)
+    assert refused.value.args == (win32api.ERROR_ACCESS_DENIED, "PostMessage", "Access is denied.")
+    assert win32api.SendMessage(box.handle, win32con.WM_SETTEXT, 0, "새 글") == 0
+    main.desktop.clock.advance(1)
+    assert (received, box.title) == ([], "box")
+    assert win32gui.GetWindowText(box.handle) == "box"  # reading it is no message
