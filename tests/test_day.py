@@ -147,6 +147,7 @@ def test_the_days_command(tmp_path):
                           capture_output=True, text=True, encoding="utf-8", timeout=300)
 
     assert done.returncode == 0, done.stderr
+    assert done.stderr == ""  # no warning of the automation layer's reaches the user
     lines = done.stdout.splitlines()
     folders = list(temporary.glob("tavro-day-*"))
     assert len(folders) == 1 and lines[-1] == "The day's folder is kept: %s" % folders[0]

@@ -30,6 +30,13 @@ def window_of(handle, funcname):
     return window
 
 
+def above_host(window):
+    """Whether the window's process runs with higher rights than the host
+    (its `elevated` switch): Windows then keeps the host's messages and
+    injected keys from the window."""
+    return getattr(window.process, "elevated", False)
+
+
 # Keyboard and mouse ------------------------------------------------------------
 
 def GetAsyncKeyState(vk):
@@ -65,16 +72,21 @@ def keybd_event(vk, scan, flags=0, extra=0):
 
 def PostMessage(hwnd, msg, wparam=0, lparam=0):
     """Queues the message and returns at once: the target handles it on its
-    own, a moment later."""
-    window_of(hwnd, "PostMessage")
+    own, a moment later. A window above the host's rights refuses it."""
+    window = window_of(hwnd, "PostMessage")
     _check_text(msg, lparam)
+    if above_host(window):
+        raise error(ERROR_ACCESS_DENIED, "PostMessage", "Access is denied.")
     simdesk.current().post_message(hwnd, msg, wparam, lparam)
 
 
 def SendMessage(hwnd, msg, wparam=0, lparam=0):
-    """Returns the target's result once it has handled the message."""
-    window_of(hwnd, "SendMessage")
+    """Returns the target's result once it has handled the message; 0 from a
+    window above the host's rights, which never receives it."""
+    window = window_of(hwnd, "SendMessage")
     _check_text(msg, lparam)
+    if above_host(window):
+        return 0
     return simdesk.current().send_message(hwnd, msg, wparam, lparam)
 
 

@@ -1,5 +1,11 @@
 """Stand-in for win32gui over the simulated desktop: finding, reading and
-showing windows. A handle that is no live window raises `error`."""
+showing windows.
+
+A handle that is no live window raises `error` where pywin32 checks what
+Windows returns (GetClassName, GetDlgItem, SetForegroundWindow); the calls
+whose result pywin32 hands over unchecked answer a dead handle as Windows
+does: GetWindowText "", IsIconic, IsWindowEnabled, IsWindowVisible and
+ShowWindow 0."""
 
 import simdesk
 from win32api import PostMessage, SendMessage, error, window_of  # noqa: F401  (win32gui offers both calls too)
@@ -51,24 +57,34 @@ def GetClassName(hwnd):
 
 
 def GetWindowText(hwnd):
-    return window_of(hwnd, "GetWindowText").title
+    window = simdesk.current().window(hwnd)
+    return window.title if window is not None else ""
 
 
 def IsIconic(hwnd):
-    return int(window_of(hwnd, "IsIconic").minimized)
+    return _flag(hwnd, lambda window: window.minimized)
 
 
 def IsWindowEnabled(hwnd):
-    return int(window_of(hwnd, "IsWindowEnabled").enabled)
+    return _flag(hwnd, lambda window: window.enabled)
 
 
 def IsWindowVisible(hwnd):
-    return int(window_of(hwnd, "IsWindowVisible").is_shown())
+    return _flag(hwnd, lambda window: window.is_shown())
+
+
+def _flag(hwnd, read):
+    window = simdesk.current().window(hwnd)
+    return int(bool(read(window))) if window is not None else 0
 
 
 def ShowWindow(hwnd, command):
-    """Returns 1 when the window was visible before, else 0."""
-    was_visible = window_of(hwnd, "ShowWindow").visible
+    """Returns 1 when the window was visible before, else 0; a dead handle
+    shows nothing and gives 0."""
+    window = simdesk.current().window(hwnd)
+    if window is None:
+        return 0
+    was_visible = window.visible
     simdesk.current().show_window(hwnd, command)
     return int(was_visible)
 

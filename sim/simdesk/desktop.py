@@ -51,7 +51,8 @@ class Journal(list):
     ("outline", handle, thickness, colour), ("close", handle),
     ("focus", handle), ("show", handle, command), ("select", handle, index)
     (a tab selected), ("send", handle, msg, wparam, lparam) (a sent message),
-    ("keybd", vk, flags) (an injected key event)."""
+    ("keybd", vk, flags) (an injected key event), ("dropped", handle, key) (a
+    key that Windows kept from a window above the host's rights)."""
 
     def of(self, kind):
         return [entry[1:] for entry in self if entry[0] == kind]

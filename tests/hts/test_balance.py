@@ -197,9 +197,10 @@ def test_the_copy_stays_on_the_clipboard_as_copied(tavro, desktop, hts):
 
 
 def test_clipboard_busy_after_the_copy_is_retried(tavro, desktop, hts, settings, log_lines):
-    # The HTS holds the clipboard open for a while after it copies: the first
-    # read fails and the next attempt copies again.
-    settings.clipboard_hold = 0.25
+    # The HTS holds the clipboard open for a while after it copies, here
+    # longer than the Z's own pause and the 0.2 s after it: the first read
+    # fails and the next attempt copies again.
+    settings.clipboard_hold = 0.3
     tavro.balance("55120001")
     assert log_lines.count("클립보드 오류 감지되어 재시도") == 1
     assert len(desktop.journal.of("cursor")) == 2

@@ -227,6 +227,39 @@ def test_a_restore_failing_inside_the_focus_retries_passes_through(tavro, hts, d
     assert log_lines == ["포커스 재시도", "포커스 반복 재시도"]
 
 
+def quit_on_first_iconic_test(hts, monkeypatch):
+    """The HTS quits the moment the module tests whether it is minimised."""
+    import win32gui
+
+    is_iconic = win32gui.IsIconic
+
+    def quitting(hwnd):
+        if hts.running:
+            hts.quit()
+        return is_iconic(hwnd)
+
+    monkeypatch.setattr(win32gui, "IsIconic", quitting)
+
+
+@pytest.mark.parametrize("quits", ["before the restore", "during the focus retries"])
+def test_the_hts_quitting_before_it_is_in_front_ends_in_the_focus_delay(tavro, hts, desktop, host_in_front,
+                                                                        log_lines, monkeypatch, unlocked, quits):
+    # A gone main window reads as not minimised and shows nothing: the
+    # module does not see the restore fail, and the focus retries run out
+    # with the Escapes going to the host's window now in front.
+    hts.minimize()
+    if quits == "before the restore":
+        quit_on_first_iconic_test(hts, monkeypatch)
+    else:
+        hts.refuse_focus(None)
+        desktop.clock.later(0.3, hts.quit)
+    assert raised(tavro.initial) == FOCUS_DELAY
+    assert log_lines == ["포커스 재시도"] + focus_retry_lines(9) + [FOCUS_DELAY]
+    assert desktop.journal.of("key") == [(host_in_front.handle, "ESCAPE")] * 3
+    assert desktop.clock.sleeps == [0.2] * 27
+    assert not hts.running and tavro.lock is True
+
+
 # Compatibility mode and the reconnect notice ------------------------------------
 
 

@@ -1,6 +1,7 @@
 """The key syntax (simdesk.keys) and typing through pywinauto, as the real
 layer reads its key texts."""
 
+import functools
 import re
 
 import pytest
@@ -116,10 +117,46 @@ def test_a_key_held_down_stays_down_across_calls(desktop):
     assert win32api.GetAsyncKeyState(16) == 0
 
 
-def test_pause_waits_in_virtual_time(desktop):
-    send_keys("a{PAUSE 1.5}b")
-    assert desktop.clock.now == pytest.approx(1.5)
-    assert desktop.clock.sleeps == []
+def typing_box(desktop):
+    """An edit box holding the keyboard focus in the front window; what it
+    receives is written down with the virtual time of its arrival."""
+    box = desktop.open_window("Main", "main", process=desktop.process("app.exe")).add("Edit")
+    desktop.set_focus(box)
+    arrivals = []
+    box.on_key = lambda key: arrivals.append((key, round(desktop.clock.now, 6)))
+    return box, arrivals
+
+
+def type_keys_into(box):
+    """The box's wrapper's type_keys, the box already focused."""
+    from pywinauto import application
+
+    app = application.Application().connect(handle=box.top_level().handle)
+    wrapper = app.window(found_index=0).child_window(class_name="Edit").wrapper_object()
+    return lambda text, **options: wrapper.type_keys(text, set_foreground=False, **options)
+
+
+@pytest.mark.parametrize("type_text, arrivals, end", [
+    # send_keys waits 0.05 s after every action of the text
+    (lambda box: lambda: send_keys("ab"), [("a", 0), ("b", 0.05)], 0.1),
+    (lambda box: lambda: send_keys("ab", pause=0.2), [("a", 0), ("b", 0.2)], 0.4),
+    # a modifier held and let go are actions of their own
+    (lambda box: lambda: send_keys("+ab"), [("SHIFT+A", 0.05), ("b", 0.15)], 0.2),
+    (lambda box: lambda: send_keys("{ENTER 2}"), [("ENTER", 0), ("ENTER", 0.05)], 0.1),
+    (lambda box: lambda: send_keys("a{PAUSE 1.5}b"), [("a", 0), ("b", 1.6)], 1.65),
+    # type_keys waits Timings.after_sendkeys_key_wait, 0.01 s, unless told
+    (lambda box: functools.partial(type_keys_into(box), "ab"), [("a", 0), ("b", 0.01)], 0.02),
+    (lambda box: functools.partial(type_keys_into(box), "+a{PAUSE 1}b", pause=0.1),
+     [("SHIFT+A", 0.1), ("b", 1.4)], 1.5),
+], ids=["send_keys", "its pause", "modifier", "repeated", "PAUSE", "type_keys", "type_keys pause"])
+def test_typing_pauses_after_every_key_action_in_virtual_time(desktop, type_text, arrivals, end):
+    box, received = typing_box(desktop)
+    typing = type_text(box)
+    start = desktop.clock.now
+    typing()
+    assert [(key, round(at - start, 6)) for key, at in received] == arrivals
+    assert desktop.clock.now - start == pytest.approx(end)
+    assert desktop.clock.sleeps == []  # the layer's waits, not the program's own
 
 
 @pytest.mark.parametrize("text, arrives", [

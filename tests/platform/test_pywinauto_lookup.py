@@ -74,13 +74,36 @@ def test_window_criteria_below_a_window(app_windows, criteria, expected):
             lookup.wrapper_object()
 
 
+DEPRECATED_WINDOW = ("WindowSpecification.Window() WindowSpecification.Window_(), WindowSpecification.window() "
+                     "and WindowSpecification.window_() are deprecated, please switch to "
+                     "WindowSpecification.child_window()")
+
+
 def test_unknown_criteria_are_refused_and_window_is_a_deprecated_alias(app_windows):
     app = connect(app_windows[0])
     with pytest.raises(TypeError):
         app.window(titel="메인")
-    with pytest.warns(DeprecationWarning):
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
         child = app.window(found_index=0).window(title="주문")
     assert child.handle == app_windows[1].handle
+    # the layer's own text, warned from its own line, not from the caller's
+    assert [(type(w.message), str(w.message), w.filename) for w in caught] == [
+        (DeprecationWarning, DEPRECATED_WINDOW, application.__file__)]
+
+
+def test_the_deprecation_shows_nowhere_under_the_default_filters(fresh_python):
+    done = fresh_python("""
+        import simdesk
+        from pywinauto import application
+
+        desktop = simdesk.current()
+        main = desktop.open_window("Main", "메인", process=desktop.process("hts.exe"))
+        main.add("Frame", "주문")
+        app = application.Application().connect(handle=main.handle)
+        print(app.window(found_index=0).window(title="주문").window_text())
+    """)
+    assert (done.returncode, done.stdout, done.stderr) == (0, "주문\n", "")
 
 
 @pytest.fixture

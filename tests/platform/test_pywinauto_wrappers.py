@@ -173,9 +173,13 @@ def test_a_vanished_window_reads_empty_and_refuses_actions_as_a_dead_handle_does
     dialog.destroy()
     assert (edit.window_text(), edit.class_name(), edit.children(), edit.control_count()) == ("", "", [], 0)
     assert (edit.is_visible(), edit.is_enabled(), edit.rectangle().width()) == (False, False, 0)
-    for action in (lambda: edit.click(), lambda: edit.type_keys("a"), lambda: edit.set_text("x")):
+    for action in (lambda: edit.click(), lambda: edit.type_keys("a")):
         with pytest.raises(ElementNotVisible):
             action()
+    # the process of a dead handle cannot be opened: the layer's test of
+    # rights fails before its test of visibility
+    with pytest.raises(RuntimeError, match="^Not enough rights to use EM_REPLACESEL message"):
+        edit.set_text("x")
     with pytest.raises(win32api.error):
         edit.set_focus()
     edit.close()  # finds it closed at once
@@ -228,3 +232,63 @@ def test_a_wrapper_does_not_follow_a_new_desktop(dialog, front):
     edit = front.Edit.wrapper_object()
     simdesk.new_desktop()
     assert edit.window_text() == ""
+
+
+# A process with higher rights than the host ---------------------------------
+
+RIGHTS = "Not enough rights to use {} message/function for target process (to resolve it run the script as Administrator)"
+
+
+@pytest.mark.parametrize("action, message", [
+    (lambda front: front.Edit.click(), "WM_*BUTTONDOWN/UP"),
+    (lambda front: front.Edit.set_text("5"), "EM_REPLACESEL"),
+    (lambda front: front.child_window(title="자동(현재가)").uncheck(), "BM_SETCHECK"),
+    (lambda front: front.child_window(title="자동(현재가)").get_check_state(), "BM_GETCHECK"),
+], ids=["click", "set_text", "uncheck", "get_check_state"])
+def test_message_actions_on_a_process_with_higher_rights_raise_the_rights_error(desktop, dialog, front,
+                                                                               action, message):
+    dialog.process.elevated = True
+    with pytest.raises(RuntimeError) as raised:
+        action(front)
+    assert type(raised.value) is RuntimeError and str(raised.value) == RIGHTS.format(message)
+    desktop.clock.advance(1)
+    edit, box = dialog.children[1].children[0], dialog.children[3]
+    assert (edit.title, box.check_state) == ("10", 1)
+    assert desktop.journal.of("click") == desktop.journal.of("check") == desktop.journal.of("set_text") == []
+
+
+def test_keys_for_a_process_with_higher_rights_are_dropped_and_the_rest_still_work(desktop, dialog, front):
+    from pywinauto.keyboard import send_keys
+
+    edit = dialog.children[1].children[0]
+    received = []
+    edit.on_key = received.append
+    dialog.process.elevated = True
+    front.Edit.set_focus()
+    front.Edit.set_keyboard_focus()
+    front.Edit.type_keys("12")
+    send_keys("{ENTER}")
+    assert received == [] and desktop.journal.of("key") == []
+    assert desktop.journal.of("dropped") == [(edit.handle, "1"), (edit.handle, "2"), (edit.handle, "ENTER")]
+    # reading and focusing send no messages of that kind; a close is posted
+    # in vain
+    assert desktop.foreground() is dialog and desktop.focus is edit
+    assert front.Edit.window_text() == "10"
+    with pytest.raises(TimeoutError):
+        front.close()
+    assert dialog.alive
+    # another process's window still takes keys
+    other = desktop.open_window("Other", "앞", process=desktop.process("other.exe"))
+    send_keys("a")
+    assert desktop.journal.of("key") == [(other.handle, "a")]
+
+
+def test_memory_of_a_process_with_higher_rights_cannot_be_opened(dialog, front):
+    from pywinauto.remote_memory_block import AccessDenied, RemoteMemoryBlock
+
+    dialog.process.memory_security = True  # the rights are tested first
+    dialog.process.elevated = True
+    with pytest.raises(AccessDenied) as raised:
+        RemoteMemoryBlock(front)
+    assert isinstance(raised.value, RuntimeError)
+    assert raised.value.args == ("[WinError 5] Access is denied.process: %d", dialog.process.pid)

@@ -70,10 +70,6 @@ def test_get_dlg_item_looks_at_direct_children_only(windows):
 
 @pytest.mark.parametrize("call", [
     lambda h: win32gui.GetClassName(h),
-    lambda h: win32gui.GetWindowText(h),
-    lambda h: win32gui.IsIconic(h),
-    lambda h: win32gui.IsWindowEnabled(h),
-    lambda h: win32gui.ShowWindow(h, win32con.SW_RESTORE),
     lambda h: win32gui.SetForegroundWindow(h),
     lambda h: win32gui.PostMessage(h, win32con.WM_KEYDOWN, win32con.VK_UP, 0),
     lambda h: win32api.SendMessage(h, win32con.WM_SETTEXT, 0, "x"),
@@ -85,6 +81,24 @@ def test_a_handle_that_is_no_live_window_raises(windows, call):
         call(dialog.handle)
     assert caught.value.winerror == win32api.ERROR_INVALID_WINDOW_HANDLE
     assert len(caught.value.args) == 3
+
+
+@pytest.mark.parametrize("call, answer", [
+    (lambda h: win32gui.GetWindowText(h), ""),
+    (lambda h: win32gui.IsIconic(h), 0),
+    (lambda h: win32gui.IsWindowEnabled(h), 0),
+    (lambda h: win32gui.IsWindowVisible(h), 0),
+    (lambda h: win32gui.ShowWindow(h, win32con.SW_RESTORE), 0),
+    (lambda h: win32gui.ShowWindow(h, win32con.SW_HIDE), 0),
+])
+def test_unchecked_reads_of_a_handle_that_is_no_live_window_answer_empty(windows, call, answer):
+    # The window was minimised, enabled and shown when it went: nothing of
+    # that is read back, and nothing is shown.
+    dialog = windows[2]
+    dialog.minimized = True
+    dialog.destroy()
+    assert call(dialog.handle) == answer
+    assert dialog.desktop.journal.of("show") == []
 
 
 def test_show_window_goes_through_the_window(windows):
@@ -173,3 +187,17 @@ def test_post_lag_is_a_switch_and_a_window_gone_meanwhile_drops_the_message(wind
     with pytest.raises(win32api.error) as raised:
         win32api.PostMessage(dialog.handle, win32con.WM_CLOSE, 0, 0)
     assert raised.value.winerror == 1400
+
+
+def test_messages_to_a_process_with_higher_rights_do_not_arrive(windows):
+    main, hidden, dialog, box, nested = windows
+    received = []
+    box.on_message = lambda msg, wparam, lparam: received.append(msg)
+    box.process.elevated = True
+    with pytest.raises(win32api.error) as refused:
+        win32api.PostMessage(box.handle, win32con.WM_KEYDOWN, win32con.VK_DOWN, 0)
+    assert refused.value.args == (win32api.ERROR_ACCESS_DENIED, "PostMessage", "Access is denied.")
+    assert win32api.SendMessage(box.handle, win32con.WM_SETTEXT, 0, "새 글") == 0
+    main.desktop.clock.advance(1)
+    assert (received, box.title) == ([], "box")
+    assert win32gui.GetWindowText(box.handle) == "box"  # reading it is no message

@@ -80,9 +80,13 @@ class WindowSpecification:
         return WindowSpecification(self._app, self.criteria + [criteria])
 
     def window(self, **criteria):
-        """Deprecated alias of child_window(), as in the real layer."""
-        warnings.warn("WindowSpecification.window() is deprecated, please switch to "
-                      "WindowSpecification.child_window()", DeprecationWarning, stacklevel=2)
+        """Deprecated alias of child_window(). As in the real layer, the
+        warning names this line as its place, where the default filters
+        leave it unshown."""
+        warnings.warn("WindowSpecification.Window() WindowSpecification.Window_(), "
+                      "WindowSpecification.window() and WindowSpecification.window_() "
+                      "are deprecated, please switch to WindowSpecification.child_window()",
+                      DeprecationWarning)
         return self.child_window(**criteria)
 
     def __getitem__(self, key):

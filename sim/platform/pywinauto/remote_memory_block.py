@@ -1,15 +1,24 @@
 """Stand-in for pywinauto.remote_memory_block: a block of memory allocated in
 the process of a control.
 
-The process refuses it with TypeError while its `memory_security` is on, as
-the real layer fails when the HTS blocks access to its memory; an exception
-instance in its `memory_probe_error` is raised as it is.
+A process that runs with higher rights than the host (its `elevated`
+switch) cannot be opened: AccessDenied, as the real layer raises it. The
+process refuses the block with TypeError while its `memory_security` is on,
+as the real layer fails when the HTS blocks access to its memory; an
+exception instance in its `memory_probe_error` is raised as it is.
 """
+
+
+class AccessDenied(RuntimeError):
+    """Raised when we cannot allocate memory in the control's process"""
 
 
 class RemoteMemoryBlock:
     def __init__(self, ctrl, size=4096):
         process = _process_of(ctrl)
+        if getattr(process, "elevated", False):
+            # the layer hands the process id over beside its text
+            raise AccessDenied("[WinError 5] Access is denied.process: %d", process.pid)
         if getattr(process, "memory_security", False):
             raise TypeError("The process denies access to its memory")
         probe_error = getattr(process, "memory_probe_error", None)
@@ -35,5 +44,5 @@ def _process_of(ctrl):
         return ctrl._process
     wrapper = ctrl.wrapper_object() if hasattr(ctrl, "criteria") else ctrl
     if not wrapper._alive():
-        raise RuntimeError("Cannot get process ID from handle.")
+        raise AccessDenied("[WinError 1400] Invalid window handle. Cannot get process ID from handle.")
     return wrapper._window.process

@@ -64,8 +64,11 @@ class HTS:
     counts how often each four-character entry was typed into the menu
     toolbar. `lag` holds the delays of a busy machine (core.Lag).
     `process.memory_security` (the memory probe
-    is refused with a type error) and `process.memory_probe_error` (an
-    exception the probe raises) are read by the platform layer.
+    is refused with a type error), `process.memory_probe_error` (an
+    exception the probe raises) and `process.elevated` (the HTS runs with
+    higher rights than the host: the automation layer's message actions and
+    memory blocks are refused, window messages and typed keys do not reach
+    it) are read by the platform layer.
     """
 
     def __init__(self, desktop, accounts=("55120001", "55120002", "55120003"), selected_account=0, holdings=None,
@@ -74,6 +77,7 @@ class HTS:
         self.process = process or desktop.process("nfrunlite.exe")
         self.process.memory_security = False
         self.process.memory_probe_error = None
+        self.process.elevated = False
         self.accounts = list(accounts)
         self.selected_account = selected_account
         self.accounts_wrap = False

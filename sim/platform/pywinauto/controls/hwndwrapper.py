@@ -4,7 +4,10 @@ As with the real layer, a wrapper holds a window handle. Once that window is
 gone it reads as the real one reads a dead handle: empty text and class, no
 children, not visible, not enabled, an empty rectangle; acting on it fails
 where the real calls fail (actions that need a visible control raise
-ElementNotVisible, set_focus raises the Windows error).
+ElementNotVisible, set_focus raises the Windows error). The actions that
+send a control messages (click, check boxes, edit texts) first test that
+the host may open the control's process, and raise the layer's RuntimeError
+about rights for a window that is gone or a process with higher rights.
 
 Actions follow the real layer: click() posts the button messages to the
 control (handled a moment later, in the control's own process), refuses a
@@ -18,9 +21,9 @@ virtual clock.
 """
 
 import simdesk
-import simdesk.keys
 import win32api
 
+from .. import handleprops, keyboard
 from ..base_wrapper import ElementNotEnabled, ElementNotVisible
 from ..timings import Timings, pause, wait_until
 from ..win32structures import RECT
@@ -123,6 +126,13 @@ class HwndWrapper:
         if not self.is_enabled():
             raise ElementNotEnabled()
 
+    def _ensure_enough_privileges(self, message_name):
+        """The layer's test before the messages of an action: the window's
+        process must be one the host may open."""
+        if not handleprops.has_enough_privileges(self._window):
+            raise RuntimeError("Not enough rights to use {} message/function for target process "
+                               "(to resolve it run the script as Administrator)".format(message_name))
+
     # acting ------------------------------------------------------------------
     def set_focus(self):
         """Activates the control's top-level window, unless the control is
@@ -159,25 +169,25 @@ class HwndWrapper:
     def type_keys(self, keys, pause=None, with_spaces=False, with_tabs=False, with_newlines=False,
                   turn_off_numlock=True, set_foreground=True, vk_packet=True):
         """Types into the control holding the keyboard focus once the
-        control's window is active: the control itself only when it has
-        the focus."""
+        control's window is active (the control itself only when it has the
+        focus), through keyboard.send_keys with `pause` after each key
+        action, `Timings.after_sendkeys_key_wait` by default."""
         self.verify_actionable()
+        if pause is None:
+            pause = Timings.after_sendkeys_key_wait
         if set_foreground:
             self.set_focus()
         if isinstance(keys, bytes):
             keys = keys.decode()
         elif not isinstance(keys, str):
             keys = str(keys)
-        key_pause = Timings.after_sendkeys_key_wait if pause is None else pause
-        desktop = simdesk.current()
-        for token in simdesk.keys.parse(keys, with_spaces, with_tabs, with_newlines):
-            desktop.press(token)
-            _pause(key_pause)
+        keyboard.send_keys(keys, pause, with_spaces, with_tabs, with_newlines, turn_off_numlock, vk_packet)
         return self
 
     def click(self, button="left", pressed="", coords=(0, 0), double=False, absolute=False):
         """A click by posted messages: the cursor does not move."""
         self.verify_actionable()
+        self._ensure_enough_privileges("WM_*BUTTONDOWN/UP")
         desktop = simdesk.current()
         desktop.journal.append(("click", self.handle))
         window = self._window
@@ -218,11 +228,13 @@ class HwndWrapper:
 
     def close(self, wait_time=0):
         """Posts WM_CLOSE and waits up to `wait_time` seconds (2 by default)
-        until the window is gone or hidden; raises timings.TimeoutError."""
+        until the window is gone or hidden; raises timings.TimeoutError. The
+        layer does not see Windows refuse the message to a window above the
+        host's rights: it waits in vain."""
         desktop = simdesk.current()
         desktop.journal.append(("close", self.handle))
         window = self._window
-        if self._alive():
+        if self._alive() and not win32api.above_host(window):
             desktop.queue(window, window.on_close)
         wait_until(wait_time or Timings.closeclick_dialog_close_wait, Timings.closeclick_retry,
                    lambda: not self.is_visible())

@@ -2,7 +2,6 @@
 static texts."""
 
 import simdesk
-import win32api
 import win32con
 
 from ..timings import Timings, pause
@@ -18,6 +17,7 @@ class EditWrapper(HwndWrapper):
     def set_edit_text(self, text, pos_start=None, pos_end=None):
         """Replaces the whole text of the box; a hidden or disabled box
         refuses it."""
+        self._ensure_enough_privileges("EM_REPLACESEL")
         self.verify_actionable()
         if isinstance(text, bytes):
             text = text.decode()
@@ -43,13 +43,13 @@ class ButtonWrapper(HwndWrapper):
         return self._set_check_state(BST_UNCHECKED)
 
     def get_check_state(self):
-        return self._window.check_state if self._alive() else 0
+        self._ensure_enough_privileges("BM_GETCHECK")
+        return self._window.check_state
 
     def _set_check_state(self, state):
         """BM_SETCHECK, sent: it sets the box's state and nothing else; the
         application is not told of a click."""
-        if not self._alive():
-            raise win32api.error(1400, "SendMessageTimeout", "Invalid window handle.")
+        self._ensure_enough_privileges("BM_SETCHECK")
         desktop = simdesk.current()
         desktop.journal.append(("check", self.handle, state))
         desktop.deliver(self._window, win32con.BM_SETCHECK, state, 0)
