@@ -26,8 +26,8 @@ By default the module keeps its own pacing: its pauses are real seconds and
 the simulated desktop's clock follows them, so the day takes a little while.
 With --fast the pauses pass on the simulated clock alone.
 
-Run it after `pip install ".[demo]"` from any folder: the simulated desktop and the
-stand-in platform packages come from this repository.
+Run it after `pip install ".[demo]"` from any folder: the simulated desktop
+and the stand-in platform packages come from this repository.
 """
 
 import argparse
