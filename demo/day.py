@@ -26,8 +26,8 @@ By default the module keeps its own pacing: its pauses are real seconds and
 the simulated desktop's clock follows them, so the day takes a little while.
 With --fast the pauses pass on the simulated clock alone.
 
-Run it after `pip install .` from any folder: the simulated desktop and the
-stand-in platform packages come from this repository.
+Run it after `pip install ".[demo]"` from any folder: the simulated desktop
+and the stand-in platform packages come from this repository.
 """
 
 import argparse
@@ -257,11 +257,14 @@ def orders(tavro_main, day, mode, show):
 
 
 def status_text(day):
-    """The day's status for the chat, from what the planners returned."""
+    """The day's status for the chat, from what the planners returned and
+    the count of orders that the workbook entered in real order mode (each
+    one showed its confirmation dialog)."""
     tier_row = day.results["real", "make_table " + TIER_PLAN[0]][0]
     profit, progress = day.results["real", "tavro " + LOC_PLAN[0]]
+    entered = day.shown_by.count(("real", "excel_open"))
     return "[tavro] %s %s, %s 수익율 %s%% 진행률 %s%%, 엑셀 주문 %d건" % (
-        TIER_PLAN[0], tier_row[1], LOC_PLAN[0], profit, progress, len(WORKBOOK_ORDERS))
+        TIER_PLAN[0], tier_row[1], LOC_PLAN[0], profit, progress, entered)
 
 
 def run(tavro_main, folder, fast=False, show=print):

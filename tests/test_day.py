@@ -106,16 +106,26 @@ def test_the_day_books_the_real_orders_only_and_cancels_them(tavro, day, module_
     assert "Workbook: %s" % (tmp_path / "BrovaAuto.xlsx") in summary
 
 
-def test_a_workbook_the_user_edited_is_the_one_entered(tavro, day, module_state, tmp_path):
+def test_a_workbook_the_user_edited_is_the_one_entered_and_counted(tavro, day, module_state, tmp_path):
     path = tmp_path / "BrovaAuto.xlsx"
     day.write_workbook(path)
     book = openpyxl.load_workbook(path)
-    book["주문리스트"]["C3"] = 7  # the QQQ sell: 7 shares instead of 5
+    sheet = book["주문리스트"]
+    sheet["C3"] = 7  # the QQQ sell: 7 shares instead of 5
+    sheet.append(["매수", "SOXL", 2, 27.5, "LOC", SOXL])  # a third order, J2 raised to count it
+    sheet.append(["매수", "TQQQ", 1, 50.0, "LOC", TQQQ])  # past the rows J2 counts: never entered
+    sheet["J2"] = 3
     book.save(path)
 
     done = day.run(tavro, tmp_path, fast=True, show=lambda line: None)
 
-    assert booked(done.desk.hts)[-1] == ("sell", "QQQ", QQQ, "AFTER지정", 7, 470.0, ACCOUNT, "cancelled")
+    workbook_orders = [
+        ("buy", "QQQ", QQQ, "LOC", 1, 440.0),
+        ("sell", "QQQ", QQQ, "AFTER지정", 7, 470.0),
+        ("buy", "SOXL", SOXL, "LOC", 2, 27.5),
+    ]
+    assert booked(done.desk.hts) == [order + (ACCOUNT, "cancelled") for order in ORDERS[:4] + workbook_orders]
+    assert done.desk.messenger.sent == [("주식방", STATUS.replace("엑셀 주문 2건", "엑셀 주문 3건"))]
     assert openpyxl.load_workbook(path)["주문리스트"]["C3"].value == 7  # Excel never saved over it
 
 
