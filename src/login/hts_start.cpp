@@ -27,7 +27,8 @@ constexpr const char *no_certificate_text = "10초간 응답이 없습니다. �
 constexpr const char *bad_position_text = "인증서 순서를 확인해주세요.";
 constexpr const char *focus_lost_text = "인증서 비밀번호 입력 중 다른 창이 활성화되었습니다. 재시도 해주세요.";
 constexpr const char *not_blocked_text = "입력 차단 실패: 관리자 권한으로 실행해주세요.";
-// Each move costs 0.6 s with the user's input blocked; no list holds more.
+// Each move costs 0.6 s with the user's input blocked: a position much past
+// this one would lock the user out of their keyboard for minutes or years.
 constexpr long long last_position = 100;
 constexpr int certificate_login_id = 1041;
 constexpr int connect_id = 1042;
@@ -111,12 +112,15 @@ class CertificateLogin {
 
         for (long long move = 0; move < moves_; ++move)
             move_down(front);
-        type_password(hts::control(front, "Edit1"));
+        py::object field = hts::control(front, "Edit1");
+        type_password(field);
         // Keys go to whichever window holds the keyboard focus: once another
         // window came to the front, the rest of the password went there, and
         // confirming would submit a partial one.
-        if (!equal(global("win32gui").attr("GetForegroundWindow")(), certificate_window))
+        if (!equal(global("win32gui").attr("GetForegroundWindow")(), certificate_window)) {
+            clear_partial_password(field);
             return give_up(focus_lost_text);
+        }
         py::object confirm = hts::titled(front, confirm_title);
         confirm.attr("set_focus")();
         confirm.attr("click")();
@@ -180,6 +184,19 @@ class CertificateLogin {
         field.attr("set_focus")();
         field.attr("set_keyboard_focus")();
         field.attr("type_keys")(from_utf8(login::literal_keys(utf8(pw_))));
+    }
+
+    // The user is asked to retry, and a retry types into the same field:
+    // left in it, the keys that did arrive would go in ahead of the
+    // password. A field that refuses the text is left as it is; the lost
+    // foreground is what the user must hear of.
+    static void clear_partial_password(py::handle field) {
+        try {
+            field.attr("set_text")("");
+        } catch (py::error_already_set &failure) {
+            if (!failure.matches(PyExc_Exception))
+                throw;
+        }
     }
 
     py::handle parent_;

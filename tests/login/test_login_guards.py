@@ -89,7 +89,11 @@ def test_login_at_hostile_moments(tavro, desktop, host, exe_path, make_login, mo
     submitted = case.get("submitted")
     assert login.submissions == ([submitted] if submitted else [])
     if "box" in case:
-        assert login.certificate_window.password_box.text == case["box"]
+        # the keys that reached the password box before the other window
+        # came, taken out again so that a retry starts from an empty box
+        box = login.certificate_window.password_box
+        assert "".join(key for handle, key in desktop.journal.of("key") if handle == box.handle) == case["box"]
+        assert box.text == ""
     if "intruder_got" in case:
         assert login.intruder.box.text == case["intruder_got"]
 
@@ -131,3 +135,14 @@ def test_an_order_that_does_not_convert_still_raises_before_the_position_test(ta
     with pytest.raises(ValueError):
         tavro.start_hts(host, exe_path, "101.0", PW)
     assert host.messages == [] and shell.of(desktop).block_calls == []
+
+
+def test_a_retry_after_a_lost_foreground_submits_the_whole_password(tavro, desktop, host, exe_path, make_login):
+    login = make_login(start_delay=2.5, certificate_delay=1.5, intruder_at_key=3)
+    tavro.start_hts(host, exe_path, 2, PW)
+    assert host.messages == [FOCUS_LOST] and login.submissions == []
+    # the certificate window is still up behind the other window
+    tavro.start_hts(host, exe_path, 2, PW)
+    assert login.submissions == [(DEFAULT_CERTIFICATES[1], PW)]
+    assert host.messages == [FOCUS_LOST]
+    assert shell.of(desktop).block_calls == [True, False] * 2 and shell.of(desktop).input_blocked is False
