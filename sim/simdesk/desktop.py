@@ -231,6 +231,7 @@ class Desktop:
         self.journal = Journal()
         self.clock = Clock()
         self.post_lag = POST_LAG
+        self.key_watchers = []  # callables told of each typed key before it reaches the focus
 
     def _new_handle(self, window):
         handle = next(self._handles)
@@ -358,7 +359,10 @@ class Desktop:
             self.focus = window
 
     def press(self, key):
-        """One key typed through the keyboard: it goes to the focused control."""
+        """One key typed through the keyboard: it goes to the focused control
+        (as it stands once the watchers have seen the key)."""
+        for watch in list(self.key_watchers):
+            watch(key)
         target = self.focus if self.focus is not None and self.focus.alive else None
         self.journal.append(("key", target.handle if target else None, key))
         if target is not None:

@@ -15,7 +15,8 @@ module's attributes, with `install(module)`; `ctypes.windll` is the
 `BlockInput(TRUE)` blocks the simulated user's hardware keyboard and mouse
 input (`user_press`, `user_click` are then refused); the input that the
 driving program injects from the blocking thread still goes through, as on
-Windows.
+Windows. Switch: `elevated` (True by default) off is a host that runs without
+administrator rights, where BlockInput returns 0 and blocks nothing.
 """
 
 import ctypes as _ctypes
@@ -28,14 +29,19 @@ import simdesk
 class Shell:
     """Per desktop: `programs` (absolute path -> start callable), `opened`
     (every path handed to the open action, as given), `input_blocked`,
-    `block_calls` (the truth of every BlockInput argument, in order) and
-    `refused` (the user's input refused while blocked)."""
+    `block_calls` (the truth of every BlockInput argument, in order),
+    `blocked_time` (seconds of the desktop clock that input stayed blocked,
+    up to the last release) and `refused` (the user's input refused while
+    blocked)."""
 
     def __init__(self):
         self.programs = {}
         self.opened = []
+        self.elevated = True
         self.input_blocked = False
         self.block_calls = []
+        self.blocked_time = 0.0
+        self._blocked_since = None
         self.refused = []
 
 
@@ -76,10 +82,18 @@ webbrowser = types.SimpleNamespace(open=open_path)
 # ctypes.windll.user32 ----------------------------------------------------------
 
 def BlockInput(block):
-    """Switches the block of the user's hardware input; nonzero on success."""
-    shell = of(simdesk.current())
-    shell.input_blocked = bool(block)
+    """Switches the block of the user's hardware input; nonzero on success,
+    0 (and nothing switched) without administrator rights."""
+    desktop = simdesk.current()
+    shell = of(desktop)
     shell.block_calls.append(bool(block))
+    if not shell.elevated:
+        return 0
+    if block and not shell.input_blocked:
+        shell._blocked_since = desktop.clock.now
+    elif not block and shell.input_blocked:
+        shell.blocked_time += desktop.clock.now - shell._blocked_since
+    shell.input_blocked = bool(block)
     return 1
 
 

@@ -1,7 +1,9 @@
 // start_hts: starts the HTS when its login window is not up, chooses the
 // certificate login, moves to the order-th certificate, types its password
 // and confirms, while the user's keyboard and mouse input is blocked. Every
-// failure after the block is on goes to the host's error_msg as a text.
+// failure once the block is on goes to the host's error_msg as a text, after
+// the block is released; only a failing BlockInput itself is raised, also
+// after the release.
 #include "hts/hts.hpp"
 #include "login/core/hts_start_keys.hpp"
 #include "login/core/hts_start_mask.hpp"
@@ -22,6 +24,12 @@ constexpr const char *confirm_title = "인증서 선택(확인)";
 constexpr const char *bad_path_text = "영웅문Global 실행 경로를 확인해주세요.";
 constexpr const char *no_login_text = "20초간 응답이 없습니다. 재시도 해주세요.";
 constexpr const char *no_certificate_text = "10초간 응답이 없습니다. 재시도 해주세요.";
+constexpr const char *bad_position_text = "인증서 순서를 확인해주세요.";
+constexpr const char *focus_lost_text = "인증서 비밀번호 입력 중 다른 창이 활성화되었습니다. 재시도 해주세요.";
+constexpr const char *not_blocked_text = "입력 차단 실패: 관리자 권한으로 실행해주세요.";
+// Each move costs 0.6 s with the user's input blocked: a position much past
+// this one would lock the user out of their keyboard for minutes or years.
+constexpr long long last_position = 100;
 constexpr int certificate_login_id = 1041;
 constexpr int connect_id = 1042;
 
@@ -35,25 +43,26 @@ py::str from_utf8(const std::string &text) {
     return py::str(checked(PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogatepass")));
 }
 
-// The host's int(order) - 1, the count of Down moves; none for 1 or less.
-long long certificate_moves(py::handle order) {
+// The host's int(order), clamped to the range of a long long.
+long long certificate_position(py::handle order) {
     py::object whole = to_int(order);
     int overflow = 0;
     long long position = PyLong_AsLongLongAndOverflow(whole.ptr(), &overflow);
-    if (overflow > 0)
-        return LLONG_MAX;
-    if (overflow < 0 || position <= 1)
-        return 0;
-    return position - 1;
+    if (overflow != 0)
+        return overflow > 0 ? LLONG_MAX : LLONG_MIN;
+    return position;
 }
 
-// The user's hardware input block; `on` stays true until a release went
-// through, so that a way out can tell whether the block is still on.
+// The user's hardware input block. It counts as on from the moment it is
+// asked for: a BlockInput that took effect and then failed must still be
+// released on the way out. `on` stays true until a release went through.
 class InputBlock {
   public:
-    InputBlock() {
-        set(true);
+    // BlockInput's own answer: 0 when input was not blocked (no
+    // administrator rights, or input already blocked elsewhere).
+    py::object switch_on() {
         on_ = true;
+        return set(true);
     }
     void release() {
         set(false);
@@ -62,7 +71,7 @@ class InputBlock {
     bool on() const { return on_; }
 
   private:
-    static void set(bool block) { global("ctypes").attr("windll").attr("user32").attr("BlockInput")(block); }
+    static py::object set(bool block) { return global("ctypes").attr("windll").attr("user32").attr("BlockInput")(block); }
     bool on_ = false;
 };
 
@@ -97,12 +106,21 @@ class CertificateLogin {
             by_control_id(front, certificate_login_id).attr("click")();
             by_control_id(front, connect_id).attr("click")();
         }
-        if (!wait_for_certificate_window(front))
+        py::object certificate_window = wait_for_certificate_window(front);
+        if (certificate_window.is_none())
             return give_up(no_certificate_text);
 
         for (long long move = 0; move < moves_; ++move)
             move_down(front);
-        type_password(hts::control(front, "Edit1"));
+        py::object field = hts::control(front, "Edit1");
+        type_password(field);
+        // Keys go to whichever window holds the keyboard focus: once another
+        // window came to the front, the rest of the password went there, and
+        // confirming would submit a partial one.
+        if (!equal(global("win32gui").attr("GetForegroundWindow")(), certificate_window)) {
+            clear_partial_password(field);
+            return give_up(focus_lost_text);
+        }
         py::object confirm = hts::titled(front, confirm_title);
         confirm.attr("set_focus")();
         confirm.attr("click")();
@@ -129,16 +147,18 @@ class CertificateLogin {
         return py::int_(0);
     }
 
-    // Nine tests a second apart of whatever window of the process is in front.
-    static bool wait_for_certificate_window(py::handle front) {
+    // Nine tests a second apart of whatever window of the process is in
+    // front; the handle of the certificate window found, None when none was.
+    static py::object wait_for_certificate_window(py::handle front) {
         for (int pass = 0; pass < 10; ++pass) {
             sleep(1);
             if (pass == 9)
                 break;
-            if (contains(front.attr("window_text")(), certificate_title_part))
-                return true;
+            py::object window = front.attr("wrapper_object")();
+            if (contains(window.attr("window_text")(), certificate_title_part))
+                return window.attr("handle");
         }
-        return false;
+        return py::none();
     }
 
     static py::object by_control_id(py::handle window, int control_id) {
@@ -164,6 +184,19 @@ class CertificateLogin {
         field.attr("set_focus")();
         field.attr("set_keyboard_focus")();
         field.attr("type_keys")(from_utf8(login::literal_keys(utf8(pw_))));
+    }
+
+    // The user is asked to retry, and a retry types into the same field:
+    // left in it, the keys that did arrive would go in ahead of the
+    // password. A field that refuses the text is left as it is; the lost
+    // foreground is what the user must hear of.
+    static void clear_partial_password(py::handle field) {
+        try {
+            field.attr("set_text")("");
+        } catch (py::error_already_set &failure) {
+            if (!failure.matches(PyExc_Exception))
+                throw;
+        }
     }
 
     py::handle parent_;
@@ -196,10 +229,18 @@ py::str masked_failure_text(py::handle failure, py::handle pw) {
 }
 
 void start_hts(py::object parent, py::object exe_path, py::object order, py::object pw) {
-    long long moves = certificate_moves(order);
+    long long position = certificate_position(order);
+    if (position > last_position) {
+        parent.attr("error_msg")(bad_position_text);
+        return;
+    }
+    long long moves = position > 1 ? position - 1 : 0;
     InputBlock block;
     try {
+        py::object blocked = block.switch_on();
         try {
+            if (equal(blocked, py::int_(0)))
+                info(not_blocked_text);
             CertificateLogin(parent, exe_path, moves, pw, block).run();
         } catch (py::error_already_set &failure) {
             if (!failure.matches(PyExc_Exception))
@@ -208,8 +249,9 @@ void start_hts(py::object parent, py::object exe_path, py::object order, py::obj
             parent.attr("error_msg")(masked_failure_text(failure.value(), pw));
         }
     } catch (...) {
-        // An interrupt or a failure of the report itself still reaches the
-        // host, but never with the user's input left blocked.
+        // A failing BlockInput, an interrupt or a failure of the report
+        // itself still reaches the host, but never with the user's input
+        // left blocked.
         if (block.on())
             attempt([&] { block.release(); });
         throw;

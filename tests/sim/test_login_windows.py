@@ -159,3 +159,39 @@ def test_the_block_refuses_the_users_keys_and_clicks_only(desktop, exe_path):
     assert login.clicks == [1041]
     assert shell.of(desktop).refused == [("key", "x"), ("click", button.handle)]
     assert shell.of(desktop).block_calls == [True, False]
+
+
+@pytest.mark.parametrize("at_key, box, notice", [(0, "", "abc"), (1, "", "abc"), (3, "ab", "c"), (4, "abc", "")])
+def test_a_notice_that_comes_to_the_front_takes_the_rest_of_the_keys(desktop, exe_path, at_key, box, notice):
+    login = HTSLogin(desktop, exe_path, certificate_in_front=True, intruder_at_key=at_key)
+    login.open_login_window()
+    certificates = login.certificate_window
+    child(certificates, "SysHeader32").on_click()
+    desktop.press("DOWN")  # into the list: no key of the password
+    desktop.focus = certificates.password_box
+    for token in "abc":
+        desktop.press(token)
+    assert certificates.password_box.text == box
+    assert certificates.selected_certificate == DEFAULT_CERTIFICATES[1 if at_key else 0]
+    if at_key == 4:
+        assert login.intruder is None and desktop.foreground() is certificates
+    else:
+        assert login.intruder.box.text == notice and desktop.foreground() is login.intruder
+
+
+def test_without_administrator_rights_the_block_blocks_nothing(desktop, exe_path):
+    login = HTSLogin(desktop, exe_path)
+    button = child(login.open_login_window(), control_id=1041)
+    shell.of(desktop).elevated = False
+    assert shell.BlockInput(True) == 0
+    assert shell.user_click(desktop, button) is True
+    assert shell.BlockInput(False) == 0
+    assert login.clicks == [1041] and shell.of(desktop).refused == []
+    assert shell.of(desktop).blocked_time == 0
+
+
+def test_the_time_blocked_runs_on_the_desktop_clock_from_the_first_block_to_its_release(desktop):
+    for block, then in [(True, 2.5), (True, 1.0), (False, 3.0), (False, 0.5), (True, 0.25), (False, 0)]:
+        assert shell.BlockInput(block) == 1
+        desktop.clock.advance(then)
+    assert shell.of(desktop).blocked_time == 3.75

@@ -31,9 +31,13 @@ it returned is kept as `hts`. When `password` is given, only that password
 logs in; any other submission brings no main window.
 
 Switches: `start_delay`, `certificate_delay`, `session_delay`, `missing`
-(any of "header", "password", "confirm": that control is not there) and
+(any of "header", "password", "confirm": that control is not there),
 `certificate_in_front` (the certificate window opens together with the
-login window, as left over from an earlier attempt).
+login window, as left over from an earlier attempt) and `intruder_at_key`:
+a window of another program (a notice with a text box that has the focus,
+kept as `intruder`) comes to the front just before the k-th key typed into
+the password box reaches it, so that this key and every later one go to the
+notice's box; with 0 it comes as soon as the certificate window has opened.
 """
 
 from .. import keys, shell
@@ -44,6 +48,7 @@ LOGIN_TITLE = "영웅문Global Login"
 CERTIFICATE_TITLE = "[영웅문Global] 인증서 선택"
 CONFIRM_TITLE = "인증서 선택(확인)"
 PROCESS_NAME = "nfrunlite.exe"
+INTRUDER_TITLE = "새 메시지 알림"
 CERTIFICATE_LOGIN_ID, CONNECT_ID = 1041, 1042
 
 DEFAULT_CERTIFICATES = ("홍길동()0004123456789012345 은행(개인)", "홍길동()0001987654321098765 증권(개인)",
@@ -58,7 +63,7 @@ class HTSLogin:
 
     def __init__(self, desktop, exe_path, certificates=DEFAULT_CERTIFICATES, start_delay=3.0,
                  certificate_delay=1.5, missing=(), certificate_in_front=False, session=None, session_delay=2.0,
-                 password=None):
+                 password=None, intruder_at_key=None):
         self.desktop = desktop
         self.certificates = list(certificates)
         self.start_delay = start_delay
@@ -68,6 +73,8 @@ class HTSLogin:
         self.session = session
         self.session_delay = session_delay
         self.password = password
+        self.intruder_at_key = intruder_at_key
+        self.intruder = None
         self.hts = None
         self.process = None
         self.login_window = None
@@ -102,7 +109,34 @@ class HTSLogin:
             owner=self.login_window, rect=(600, 220, 1320, 780))
         window = self.certificate_window
         self.desktop.focus = window.password_box or window.list
+        if self.intruder_at_key == 0:
+            self.open_intruder()
+        elif self.intruder_at_key is not None:
+            self.desktop.key_watchers.append(self._password_key_watcher(window, self.intruder_at_key))
         return window
+
+    def _password_key_watcher(self, window, k):
+        typed = [0]
+
+        def watch(key):
+            if window.password_box is None or self.desktop.focus is not window.password_box:
+                return
+            typed[0] += 1
+            if typed[0] == k:
+                self.desktop.key_watchers.remove(watch)
+                self.open_intruder()
+
+        return watch
+
+    def open_intruder(self):
+        """A notice of another program comes to the front, its text box
+        taking the keyboard focus."""
+        process = self.desktop.process("notifier.exe")
+        self.intruder = self.desktop.open_window(DIALOG_CLASS, INTRUDER_TITLE, process=process,
+                                                 rect=(1500, 800, 1900, 1000))
+        self.intruder.box = self.intruder.add("Edit", window_type=TextBox, rect=(1520, 900, 1880, 930))
+        self.desktop.focus = self.intruder.box
+        return self.intruder
 
     def submit(self, certificate, password):
         self.submissions.append((certificate, password))
@@ -193,13 +227,11 @@ class ListHeader(Window):
         self.desktop.focus = self.parent
 
 
-class PasswordBox(Window):
-    """Keeps what is typed into it; its text is not shown as its title, and
-    it has the password style, so another process reads it empty."""
+class TextBox(Window):
+    """Keeps what is typed into it in `text`."""
 
     def __init__(self, desktop, cls, title="", **options):
         super().__init__(desktop, cls, title, **options)
-        self.password = True
         self.text = ""
 
     def on_key(self, key):
@@ -214,6 +246,15 @@ class PasswordBox(Window):
 
     def on_set_text(self, text):
         self.text = text
+
+
+class PasswordBox(TextBox):
+    """Its text is not shown as its title, and it has the password style, so
+    another process reads it empty."""
+
+    def __init__(self, desktop, cls, title="", **options):
+        super().__init__(desktop, cls, title, **options)
+        self.password = True
 
 
 class ConfirmButton(PushButton):
