@@ -136,10 +136,11 @@ class DialogAnswers {
     }
 
     // One retry step. The dialog going away is an earlier answer having
-    // taken, whenever it goes: a step that fails once it has gone (its
-    // lookup, focus or click meeting no window, or the form changed as the
-    // order went) ends the retries, and false is returned. A step that fails
-    // while the dialog stands raises its failure.
+    // taken, whenever it goes: a step that fails once it has gone, or while
+    // it goes within the wait for a queued answer (its lookup, focus or
+    // click meeting no window, the form changed as the order went), ends
+    // the retries, and false is returned. A step that fails while the dialog
+    // still stands raises its failure.
     template <class Step>
     bool retry(Step &&step) {
         try {
