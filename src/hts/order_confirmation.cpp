@@ -154,11 +154,17 @@ class DialogAnswers {
         }
     }
 
+    // Gives an answer still queued in the HTS its time, and writes the
+    // result line when the order has been booked meanwhile.
+    void settle() {
+        gone_after_waiting();
+        log_if_booked();
+    }
+
     // Refuses to end while an unexpected window, the dialog or a price
     // warning stands; otherwise writes the result line.
     void finish() {
-        gone_after_waiting();
-        log_if_booked();
+        settle();
         global("show_unexpected_popup_text")();
         if (dialog_.stands())
             error(dialog_.first_control_text());
@@ -172,13 +178,16 @@ class DialogAnswers {
 
   private:
     // Whether the dialog is gone, or goes while an answer still queued in
-    // the HTS is waited for.
+    // the HTS is waited for. The wait runs out once in a call; later tests
+    // only look.
     bool gone_after_waiting() {
         for (int pause = 0;; ++pause) {
             if (!dialog_.stands())
                 return true;
-            if (pause == answer_pauses)
+            if (waited_out_ || pause == answer_pauses) {
+                waited_out_ = true;
                 return false;
+            }
             sleep(answer_pause);
         }
     }
@@ -207,6 +216,7 @@ class DialogAnswers {
     ConfirmedOrder order_;
     bool confirmed_ = false;
     bool logged_ = false;
+    bool waited_out_ = false;
 };
 
 } // namespace
@@ -251,6 +261,8 @@ void confirm_order(const OrderSide &side, const OrderRequest &request, const Ord
         // In test mode only "취소" was pressed: nothing can have been booked.
         if (!answers.confirmed() || !failure.matches(PyExc_Exception))
             throw;
+        // A confirm that took, or takes now, is logged before the failure.
+        attempt([&] { answers.settle(); });
         error(join({failure.value(), py::str("\n"), py::str(placement_unknown)}));
     }
 }

@@ -67,23 +67,48 @@ def answers_late(desktop, monkeypatch):
 
 # A late answer ------------------------------------------------------------------------------
 
-@pytest.mark.parametrize("key_lag", [0.0, 0.2])
 # up to 0.1 s the first answer takes before the call looks again; from 0.11 s
 # on the dialog goes in the middle of the first retry
 @pytest.mark.parametrize("post_lag", [0.005, 0.1, 0.11, 0.12, 0.15, 0.17])
 @pytest.mark.parametrize("test_mode", [True, False], ids=["test mode", "real mode"])
 def test_an_answer_handled_late_counts_once_for_its_request(
-        tavro, desktop, hts, log_lines, session, test_mode, post_lag, key_lag):
+        tavro, desktop, hts, log_lines, session, test_mode, post_lag):
     # A host placing the same order twice gets two orders, each with its
     # result line, never a failure for an order that was placed.
     session(test_mode)
     desktop.post_lag = post_lag
-    hts.lag.keys = key_lag
     for call in (1, 2):
         assert place(tavro) is None
         desktop.clock.advance(5)  # whatever is still queued lands
         assert bookings(hts) == ([] if test_mode else [BOOKING] * call)
         assert log_lines.count(result_line(test_mode)) == call
+
+
+@pytest.mark.parametrize("key_lag", [0.0, 0.1, 0.3])
+@pytest.mark.parametrize("post_lag", [0.1, 0.13, 0.16, 0.2, 0.3, 0.4])
+@pytest.mark.parametrize("test_mode", [True, False], ids=["test mode", "real mode"])
+def test_on_a_busy_machine_each_call_books_its_request_at_most_once_and_says_so(
+        tavro, desktop, hts, log_lines, session, test_mode, post_lag, key_lag):
+    # Each of two calls for the same order returns with its booking and its
+    # result line, or raises before its dialog was answered and books
+    # nothing, or raises saying that the order may be placed, with its
+    # booking logged if there is one. Test mode books nothing.
+    session(test_mode)
+    desktop.post_lag = post_lag
+    hts.lag.keys = key_lag
+    for _ in (1, 2):
+        before, lines = len(hts.book.orders), len(log_lines)
+        raised = place(tavro)
+        desktop.clock.advance(5)
+        booked = bookings(hts)[before:]
+        logged = log_lines[lines:].count(result_line(test_mode))
+        assert booked in ([], [BOOKING]) and not (test_mode and booked)
+        if raised is None:
+            assert logged == 1 and len(booked) == (0 if test_mode else 1)
+        elif raised.endswith(MAYBE_PLACED):
+            assert not test_mode and logged == len(booked)
+        else:
+            assert raised in (WAIT_MESSAGE, "UI FAIL: OPEN 해외주식 매수 주문확인") and not booked and not logged
 
 
 @pytest.mark.parametrize("post_lag", [0.2, 0.4])
