@@ -189,6 +189,21 @@ def test_a_form_that_changes_after_the_first_answer(
         assert result_line(test_mode) not in log_lines
 
 
+@pytest.mark.parametrize("post_lag", [0.1, 0.102, 0.104, 0.106])
+def test_a_booking_that_takes_as_a_later_check_fails_is_logged_before_the_failure(
+        tavro, desktop, hts, log_lines, session, post_lag):
+    # The late confirm books and brings the password prompt, which a sweep
+    # or the last check meets: the order is placed, and the log says so.
+    session()
+    hts.settings["2102"].popups_after_answer = ["password"]
+    desktop.post_lag = post_lag
+    raised = place(tavro)
+    assert raised.endswith("\n" + MAYBE_PLACED)
+    desktop.clock.advance(5)
+    assert bookings(hts) == [BOOKING]
+    assert log_lines.index(result_line(False)) < log_lines.index(raised)
+
+
 # No order after an account walk that did not settle --------------------------------------------
 
 def unsettle(tavro, desktop, hts, call):
