@@ -28,8 +28,8 @@ BOOKING = ("buy", "55120001", "QQQ", "LOC", 3, 440.0)
 @pytest.fixture
 def session(tavro, desktop, hts, log_lines):
     """The session a host opens: the HTS prepared, the order account chosen,
-    real orders unless the test asks for test mode;
-    the session's log lines and pauses are dropped."""
+    real orders unless the test asks for test mode. Its log lines and pauses
+    are dropped."""
 
     def open_session(test_mode=False):
         tavro.initial()
