@@ -84,5 +84,5 @@ def desktop(tavro, monkeypatch):
 
     desk = simdesk.new_desktop()
     monkeypatch.setattr(tavro, "sleep", desk.clock.sleep)
-    monkeypatch.setattr(tavro, "unsettled_account_boxes", (), raising=False)
+    monkeypatch.setattr(tavro, "account_walk_unsettled", False, raising=False)
     return desk

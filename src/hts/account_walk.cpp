@@ -1,7 +1,5 @@
 #include "hts/account_walk.hpp"
 
-#include <string>
-
 namespace tavro::hts {
 
 namespace {
@@ -16,32 +14,10 @@ constexpr int passes_per_phase = 100;
 // that cannot settle on the account.
 constexpr int walks = 3;
 
-constexpr const char *unsettled_boxes = "unsettled_account_boxes";
-
-// The mini-order window, whose account box the orders name.
-constexpr const char *order_account_screen = "2102";
-
-py::list unsettled_screens() {
-    if (!py::hasattr(module(), unsettled_boxes))
-        return py::list();
-    return py::list(global(unsettled_boxes));
-}
-
-void mark_unsettled(const char *screen_number) {
-    py::list screens = unsettled_screens();
-    if (!screens.contains(screen_number))
-        screens.append(screen_number);
-    set_global(unsettled_boxes, py::tuple(screens));
-}
-
-void mark_settled(const char *screen_number) {
-    py::list left;
-    if (std::string(screen_number) != order_account_screen)
-        for (py::handle screen : unsettled_screens())
-            if (!equal(screen, py::str(screen_number)))
-                left.append(screen);
-    set_global(unsettled_boxes, py::tuple(left));
-}
+// True from the start of a walk until it settles: a walk that ended any
+// other way may have moved the HTS to another account while the box still
+// shows the one asked for.
+constexpr const char *walk_unsettled = "account_walk_unsettled";
 
 // The account the box shows, without its mask.
 py::object shown_account(py::handle account_box) {
@@ -89,8 +65,8 @@ void walk(py::handle account_box, py::handle my_account) {
 
 } // namespace
 
-void select_account_by_arrows(py::handle account_box, py::handle my_account, const char *screen_number) {
-    mark_unsettled(screen_number);
+void select_account_by_arrows(py::handle account_box, py::handle my_account) {
+    set_global(walk_unsettled, py::bool_(true));
     // A busy HTS handles the posted keys late: a read may show the account
     // while keys are still on their way and move the box on. The box is read
     // once more after the closing pause, and walked again while it has moved.
@@ -102,12 +78,12 @@ void select_account_by_arrows(py::handle account_box, py::handle my_account, con
         if (equal(shown_account(account_box), my_account))
             break;
     }
-    mark_settled(screen_number);
+    set_global(walk_unsettled, py::bool_(false));
     info(join({py::str("주문계좌 "), my_account}));
 }
 
 void refuse_order_while_unsettled() {
-    if (!unsettled_screens().empty())
+    if (py::hasattr(module(), walk_unsettled) && truthy(global(walk_unsettled)))
         error(account_message);
 }
 

@@ -225,14 +225,14 @@ def refused_untouched(tavro, desktop, hts, log_lines, side="buy", **changes):
     assert [entry for entry in desktop.journal[journal:] if entry[0] in ("set_text", "click", "key")] == []
 
 
-@pytest.mark.parametrize("failed, settling, lifted", [
-    ("account", "account", True),
-    ("account", "balance", False),  # the balance screen's box is not the one the orders name
-    ("balance", "balance", True),
-    ("balance", "account", True),
+@pytest.mark.parametrize("failed, settling", [
+    ("account", "account"),
+    ("account", "balance"),
+    ("balance", "balance"),
+    ("balance", "account"),
 ])
 def test_orders_are_refused_after_a_walk_that_did_not_settle(
-        tavro, desktop, hts, log_lines, session, failed, settling, lifted):
+        tavro, desktop, hts, log_lines, session, failed, settling):
     session()
     unsettle(tavro, desktop, hts, failed)
     desktop.clock.advance(5)
@@ -244,13 +244,16 @@ def test_orders_are_refused_after_a_walk_that_did_not_settle(
     refused_untouched(tavro, desktop, hts, log_lines)
     assert bookings(hts) == []
 
+    # A settled walk of either call lifts the refusal; the form check still
+    # holds the mini-order window's box to the order.
     getattr(tavro, settling)("55120001")
-    if lifted:
-        tavro.account("55120001")
-        assert place(tavro) is None
-        assert bookings(hts) == [BOOKING]
-    else:
-        refused_untouched(tavro, desktop, hts, log_lines)
+    try:
+        tavro.buy(**ORDER)
+    except Exception as failure:  # the window that balance closed, say
+        assert str(failure) != ACCOUNT_MESSAGE
+    tavro.account("55120001")
+    assert place(tavro) is None
+    assert BOOKING in bookings(hts)
     assert place(tavro, qty=0) is None  # no order to refuse
 
 
