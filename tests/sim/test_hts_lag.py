@@ -103,7 +103,7 @@ def test_digits_typed_late_open_the_screen_once_the_fourth_is_handled(desktop, h
     assert hts.screen("2150") is not None
 
 
-def test_escapes_typed_late_close_the_screen_they_went_to_and_no_other(desktop, hts):
+def test_escapes_typed_late_go_to_the_screen_focused_when_each_is_handled(desktop, hts):
     hts.lag.keys = 0.3
     first, second = hts.open_screen("2150"), hts.open_screen("2152")
     desktop.set_focus(second)
@@ -112,8 +112,9 @@ def test_escapes_typed_late_close_the_screen_they_went_to_and_no_other(desktop, 
     desktop.clock.advance(0.2)
     assert hts.screens == [first, second]
     desktop.clock.advance(0.1)
-    # the second Escape went to the screen that the first one closed
-    assert hts.screens == [first]
+    # type-ahead: the second Escape reaches the screen that the first one
+    # handed the focus to
+    assert hts.screens == []
 
 
 def test_the_market_selector_moves_late(desktop, hts):
