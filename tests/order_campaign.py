@@ -450,7 +450,14 @@ class Campaign:
 
     def _check(self, holds, violation):
         if not holds:
-            self.violations.append(violation)
+            self.violations.append("%s [%s]" % (violation, self._lags()))
+
+    def _lags(self):
+        """The lags of the call, for a violation to be reproduced."""
+        lag = self.hts.lag
+        return "keys %.3f, account box %.3f, copy %.3f, screen open %.3f, post %.3f, row under click %s" % (
+            lag.keys, lag.account_box, lag.copy, lag.screen_open, self.desktop.post_lag,
+            self.hts.settings["2102"].list_loads_row_under_click)
 
     def report(self):
         lines = ["%d orders (calls), %d booked, %d invariant violations" % (
