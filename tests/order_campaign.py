@@ -20,7 +20,8 @@ Counted apart, as known limits of the design rather than broken rules:
 orders that `reset_order` leaves open when more were open than its passes
 cancel or when the list loads the row under the click, and a `balance` whose
 table comes from a grid copy that landed more than 5 s late. Orders that
-`reset_order` leaves open otherwise are counted apart too, as findings.
+`reset_order` leaves open otherwise are counted apart too, as findings, and
+so are keys left astray in the menu toolbar's screen-number box.
 """
 
 import logging
@@ -266,6 +267,12 @@ class Campaign:
             for window in list(hts.process.windows()):
                 if window is not hts.main:
                     window.destroy()
+            # Keys that went astray on a busy HTS stay in the screen-number
+            # box, and every later opening of a screen fails until someone
+            # clears it.
+            if hts.menu_edit is not None and hts.menu_edit.title:
+                self.limits["stray keys in the menu toolbar's box, cleared by the user"] += 1
+                hts.menu_edit.title = ""
         calls = [("initial", 0.03), ("account", 0.08), ("balance", 0.06), ("data_find", 0.05),
                  ("make_table", 0.03), ("tavro", 0.03), ("reset_order", 0.04)]
         for name, chance in calls:
