@@ -35,6 +35,17 @@ def run_seed(seed, orders):
     return seed, campaign.orders, campaign.booked, campaign.counts, campaign.limits, campaign.violations
 
 
+def _kind(violation):
+    """A violation's rule, with the outcome of an order's call or the name
+    of another call."""
+    text = violation.split(": ", 1)[1]
+    if " -> " in text:
+        return text.split(": ", 1)[0] + " -> " + text.split(" -> ", 1)[1].split(" [", 1)[0]
+    if " before order " in text:
+        return text.split("(", 1)[0] + ": " + text.split(" before order ", 1)[1].split(" ", 1)[1].split(":")[0]
+    return text.split(":", 1)[0]
+
+
 def main():
     orders = int(sys.argv[1]) if len(sys.argv) > 1 else 2000
     seeds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
@@ -57,7 +68,10 @@ def main():
     print("known limits and findings:")
     for limit, count in limits.most_common():
         print("  %6d  %s" % (count, limit))
-    for violation in violations[:40]:
+    print("violations by kind:")
+    for kind, count in Counter(_kind(violation) for violation in violations).most_common():
+        print("  %6d  %s" % (count, kind))
+    for violation in violations:
         print("VIOLATION", violation)
     return 1 if violations else 0
 

@@ -217,9 +217,9 @@ class Campaign:
 
         def book_and_trace(ticket):
             book(ticket)
-            order = self.hts.book.orders[-1]
-            self._check(self.running is not None, "booked between calls: %r" % (order,))
-            self.bookings.append((self.pressed_by[id(ticket)][1], self.running, order))
+            order, pressed = self.hts.book.orders[-1], self.pressed_by[id(ticket)][1]
+            self._check(self.running is not None, "booked between calls: %r, pressed by call %r" % (order, pressed))
+            self.bookings.append((pressed, self.running, order))
 
         screen._open_confirmation, screen._book = open_and_tag, book_and_trace
 
