@@ -19,8 +19,9 @@ def test_orders_are_booked_only_as_requested_and_by_their_own_call(tavro, monkey
     monkeypatch.setattr(tavro, "lock", True, raising=False)
     for name in ("buy", "sell"):
         monkeypatch.setattr(tavro, name, getattr(tavro, name))
-    if hasattr(tavro, "data_set"):
-        monkeypatch.setattr(tavro, "data_set", tavro.data_set)
+    monkeypatch.setattr(tavro, "data_set", getattr(tavro, "data_set", None), raising=False)
+    if tavro.data_set is None:  # none before: none after
+        monkeypatch.delattr(tavro, "data_set")
 
     campaign = Campaign(tavro, seed, lambda sleep: monkeypatch.setattr(tavro, "sleep", sleep)).run(ORDERS)
 
