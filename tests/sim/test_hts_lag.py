@@ -167,3 +167,14 @@ def test_a_click_in_the_middle_of_a_short_list_loads_nothing(desktop, hts, setti
     desktop.move_cursor((left + right) // 2, (t + bottom) // 2)
     order_list.on_click_input()
     assert control(mini, "AfxWnd11025").title == "0"
+
+
+def test_an_account_box_shows_its_moves_in_order_when_its_lag_shrinks(desktop, hts):
+    account_box = hts.open_screen("2150").account_box
+    hts.lag.account_box = 0.3
+    post_down(desktop, account_box)
+    desktop.clock.advance(desktop.post_lag)
+    hts.lag.account_box = 0.0
+    desktop.post_message(account_box.handle, WM_KEYDOWN, VK_UP, 0)
+    desktop.clock.advance(1)
+    assert hts.selected_account == 0 and account_box.title == shown_account(hts.accounts[0])

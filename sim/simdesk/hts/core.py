@@ -152,6 +152,7 @@ class AccountBox(Window):
         self.hts = hts
         self.index = hts.selected_account
         self.title = shown_account(hts.accounts[self.index])
+        self._shown_at = 0.0  # when the box shows its last move
 
     def on_message(self, msg, wparam, lparam):
         if msg != WM_KEYDOWN or wparam not in (VK_UP, VK_DOWN):
@@ -164,7 +165,11 @@ class AccountBox(Window):
         self.index = min(max(index, 0), count - 1)
         self.hts.selected_account = self.index
         shown = shown_account(self.hts.accounts[self.index])
-        self.hts.later(self.hts.lag.account_box, lambda: setattr(self, "title", shown))
+        # The box shows its moves in the order made, however its lag changes
+        # meanwhile: a late one never overwrites a newer one.
+        clock = self.desktop.clock
+        self._shown_at = max(clock.now + self.hts.lag.account_box, self._shown_at)
+        self.hts.later(self._shown_at - clock.now, lambda: setattr(self, "title", shown))
 
     def on_set_text(self, text):
         pass  # the HTS selects accounts from its list only
