@@ -42,7 +42,8 @@ def _kind(violation):
     if " -> " in text:
         return text.split(": ", 1)[0] + " -> " + text.split(" -> ", 1)[1].split(" [", 1)[0]
     if " before order " in text:
-        return text.split("(", 1)[0] + ": " + text.split(" before order ", 1)[1].split(" ", 1)[1].split(":")[0]
+        rule = text.split(" before order ", 1)[1].split(" ", 1)[1]
+        return text.split("(", 1)[0] + ": " + ("booked" if rule.startswith("booked") else rule.split(":")[0])
     return text.split(":", 1)[0]
 
 
