@@ -78,9 +78,11 @@ def fresh_python(tmp_path):
 
 @pytest.fixture
 def desktop(tavro, monkeypatch):
-    """A fresh simulated desktop whose clock is the module's sleep."""
+    """A fresh simulated desktop whose clock is the module's sleep, and no
+    account walk of an earlier test left unsettled."""
     import simdesk
 
     desk = simdesk.new_desktop()
     monkeypatch.setattr(tavro, "sleep", desk.clock.sleep)
+    monkeypatch.setattr(tavro, "unsettled_account_boxes", (), raising=False)
     return desk

@@ -19,7 +19,7 @@ void account(py::object my_account) {
     py::object handle = hts::control(hts::titled(app, hts::mini_order_title), "Edit2").attr("handle");
     py::object account_box = catch_.attr("window")(py::arg("handle") = handle);
     hts::outline(account_box);
-    hts::select_account_by_arrows(account_box, my_account);
+    hts::select_account_by_arrows(account_box, my_account, "2102");
 }
 
 using hts::mini_order_controls;

@@ -1,5 +1,7 @@
 #include "hts/account_walk.hpp"
 
+#include <string>
+
 namespace tavro::hts {
 
 namespace {
@@ -13,6 +15,33 @@ constexpr int passes_per_phase = 100;
 // Walks made before a box that keeps moving after the walk counts as one
 // that cannot settle on the account.
 constexpr int walks = 3;
+
+constexpr const char *unsettled_boxes = "unsettled_account_boxes";
+
+// The mini-order window, whose account box the orders name.
+constexpr const char *order_account_screen = "2102";
+
+py::list unsettled_screens() {
+    if (!py::hasattr(module(), unsettled_boxes))
+        return py::list();
+    return py::list(global(unsettled_boxes));
+}
+
+void mark_unsettled(const char *screen_number) {
+    py::list screens = unsettled_screens();
+    if (!screens.contains(screen_number))
+        screens.append(screen_number);
+    set_global(unsettled_boxes, py::tuple(screens));
+}
+
+void mark_settled(const char *screen_number) {
+    py::list left;
+    if (std::string(screen_number) != order_account_screen)
+        for (py::handle screen : unsettled_screens())
+            if (!equal(screen, py::str(screen_number)))
+                left.append(screen);
+    set_global(unsettled_boxes, py::tuple(left));
+}
 
 // The account the box shows, without its mask.
 py::object shown_account(py::handle account_box) {
@@ -60,7 +89,8 @@ void walk(py::handle account_box, py::handle my_account) {
 
 } // namespace
 
-void select_account_by_arrows(py::handle account_box, py::handle my_account) {
+void select_account_by_arrows(py::handle account_box, py::handle my_account, const char *screen_number) {
+    mark_unsettled(screen_number);
     // A busy HTS handles the posted keys late: a read may show the account
     // while keys are still on their way and move the box on. The box is read
     // once more after the closing pause, and walked again while it has moved.
@@ -72,7 +102,13 @@ void select_account_by_arrows(py::handle account_box, py::handle my_account) {
         if (equal(shown_account(account_box), my_account))
             break;
     }
+    mark_settled(screen_number);
     info(join({py::str("주문계좌 "), my_account}));
+}
+
+void refuse_order_while_unsettled() {
+    if (!unsettled_screens().empty())
+        error(account_message);
 }
 
 } // namespace tavro::hts

@@ -13,6 +13,18 @@ namespace tavro::hts {
 // walks at most, and then raises the account message. Accounts are compared
 // as the objects they are: a read of the box (text with "*" and "-" removed)
 // never equals an account given as a number.
-void select_account_by_arrows(py::handle account_box, py::handle my_account);
+//
+// `screen_number` names the screen whose box is walked ("2102", "2150"). A
+// walk that ends any other way than settled on the account leaves the orders
+// refused (see refuse_order_while_unsettled): the HTS may have moved to
+// another account while the box still shows the one asked for.
+void select_account_by_arrows(py::handle account_box, py::handle my_account, const char *screen_number);
+
+// Raises the account message through error() while the last walk on a box
+// did not settle. The screens with such a box are kept in the module
+// variable `unsettled_account_boxes` (absent: none); a settled walk on the
+// mini-order window's box, which the orders name, clears it, one on another
+// screen's box only that screen.
+void refuse_order_while_unsettled();
 
 } // namespace tavro::hts

@@ -108,7 +108,7 @@ void balance(py::object my_account) {
 
     py::object account_box = hts::control(balance_win, "Edit2");
     hts::outline(account_box);
-    hts::select_account_by_arrows(account_box, my_account);
+    hts::select_account_by_arrows(account_box, my_account, "2150");
 
     py::object data = copy_grid(hts::control(balance_win, "AfxWnd1102"));
     balance_win.attr("close")();

@@ -15,6 +15,16 @@ constexpr int dialog_passes = 20;
 constexpr const char *dialog_never_came =
     "주문 확인창 보기가 해제된 상태입니다. 아래와 같이 조치해주세요.\n\n미니주문 > 설정 > 초기화";
 
+// Added, on a line of its own, to the message of a failure that ends a real
+// order's call once its confirm has been pressed: the confirm may still
+// take, or have taken, so the call must not simply be repeated.
+constexpr const char *placement_unknown = "주문 확인 응답 지연: 주문 체결 여부를 확인해주세요.";
+
+// How long an answer that the HTS has not handled yet is waited for, before
+// the call gives up on a dialog that still stands: 2 s in pauses of 0.1 s.
+constexpr int answer_pauses = 20;
+constexpr double answer_pause = 0.1;
+
 // The order as the confirmation dialog shows it.
 struct ConfirmedOrder {
     py::object name;
@@ -125,9 +135,36 @@ class DialogAnswers {
         log_if_booked();
     }
 
+    // One retry step. The dialog going away is an earlier answer having
+    // taken, whenever it goes: a step that fails once it has gone, or while
+    // it goes within the wait for a queued answer (its lookup, focus or
+    // click meeting no window, the form changed as the order went), ends
+    // the retries, and false is returned. A step that fails while the dialog
+    // still stands raises its failure.
+    template <class Step>
+    bool retry(Step &&step) {
+        try {
+            step();
+            return true;
+        } catch (py::error_already_set &failure) {
+            if (!failure.matches(PyExc_Exception) || !gone_after_waiting())
+                throw;
+            log_if_booked();
+            return false;
+        }
+    }
+
+    // Gives an answer still queued in the HTS its time, and writes the
+    // result line when the order has been booked meanwhile.
+    void settle() {
+        gone_after_waiting();
+        log_if_booked();
+    }
+
     // Refuses to end while an unexpected window, the dialog or a price
     // warning stands; otherwise writes the result line.
     void finish() {
+        settle();
         global("show_unexpected_popup_text")();
         if (dialog_.stands())
             error(dialog_.first_control_text());
@@ -137,7 +174,24 @@ class DialogAnswers {
         write_result_line();
     }
 
+    bool confirmed() const { return confirmed_; }
+
   private:
+    // Whether the dialog is gone, or goes while an answer still queued in
+    // the HTS is waited for. The wait runs out once in a call; later tests
+    // only look.
+    bool gone_after_waiting() {
+        for (int pause = 0;; ++pause) {
+            if (!dialog_.stands())
+                return true;
+            if (waited_out_ || pause == answer_pauses) {
+                waited_out_ = true;
+                return false;
+            }
+            sleep(answer_pause);
+        }
+    }
+
     // A confirm whose dialog has gone, with no price warning holding the
     // order back, has booked it: the line is written before any later
     // check can raise, so the log never hides a placed order.
@@ -162,6 +216,7 @@ class DialogAnswers {
     ConfirmedOrder order_;
     bool confirmed_ = false;
     bool logged_ = false;
+    bool waited_out_ = false;
 };
 
 } // namespace
@@ -178,7 +233,8 @@ void refuse_open_order_windows(py::handle catch_) {
 // Everything is read, compared and checked before the first answer. An answer
 // that did not take leaves the dialog in front: the form is checked again and
 // the button itself focused and clicked, at most twice. Every answer is
-// followed by a sweep.
+// followed by a sweep. A busy HTS handles an answer late, so the dialog may
+// go in the middle of a retry, or only after the last one.
 void confirm_order(const OrderSide &side, const OrderRequest &request, const OrderWindows &windows) {
     press_order_button(windows, side);
     Dialog dialog = wait_for_dialog(side, windows);
@@ -187,16 +243,28 @@ void confirm_order(const OrderSide &side, const OrderRequest &request, const Ord
     check_order_form(windows.miniwin, side, request);
     DialogAnswers answers(side, request, windows, std::move(dialog), std::move(order));
     answers.answer(Focus::dialog);
-    answers.sweep();
-    for (const char *retry : {side.first_retry, side.second_retry}) {
-        if (!answers.in_front())
-            break;
-        info(retry);
-        check_order_form(windows.miniwin, side, request);
-        answers.answer(Focus::button);
+    try {
         answers.sweep();
+        for (const char *retry : {side.first_retry, side.second_retry}) {
+            if (!answers.in_front())
+                break;
+            info(retry);
+            if (!answers.retry([&] {
+                    check_order_form(windows.miniwin, side, request);
+                    answers.answer(Focus::button);
+                }))
+                break;
+            answers.sweep();
+        }
+        answers.finish();
+    } catch (py::error_already_set &failure) {
+        // In test mode only "취소" was pressed: nothing can have been booked.
+        if (!answers.confirmed() || !failure.matches(PyExc_Exception))
+            throw;
+        // A confirm that took, or takes now, is logged before the failure.
+        attempt([&] { answers.settle(); });
+        error(join({failure.value(), py::str("\n"), py::str(placement_unknown)}));
     }
-    answers.finish();
 }
 
 } // namespace tavro::hts

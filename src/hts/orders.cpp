@@ -1,5 +1,6 @@
 // buy and sell: one order of the side through the mini-order window, entered,
 // read back from the confirmation dialog and answered by the order mode.
+#include "hts/account_walk.hpp"
 #include "hts/order_entry.hpp"
 #include "module/bindings.hpp"
 
@@ -11,6 +12,10 @@ void place_order(const hts::OrderSide &side, const hts::OrderRequest &request) {
     // `qty <= 0` as Python evaluates it: a text raises the host's TypeError.
     if (compare(request.qty, 0, Py_LE))
         return;
+    // After an account walk that did not settle the box may show the
+    // account asked for while the HTS has moved to another: no order until
+    // a walk settles again.
+    hts::refuse_order_while_unsettled();
     hts::OrderWindows windows = hts::enter_order_form(side, request);
     hts::confirm_order(side, request, windows);
 }

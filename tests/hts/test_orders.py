@@ -9,6 +9,13 @@ from simdesk.hts.screens.order_dialogs import PRICE_WARNINGS, open_password_prom
 ACCOUNT = "55120001"
 PASSWORD_MESSAGE = "HTS - 설정 - 보안설정 - 비밀번호 저장 후 실행해주세요."
 WAIT_MESSAGE = "주문 확인창 보기가 해제된 상태입니다. 아래와 같이 조치해주세요.\n\n미니주문 > 설정 > 초기화"
+MAYBE_PLACED = "주문 확인 응답 지연: 주문 체결 여부를 확인해주세요."
+
+
+def maybe_placed(message):
+    """What a real order's call raises for a failure after its confirm was
+    pressed: the failure's text, then the line saying the order may be placed."""
+    return message + "\n" + MAYBE_PLACED
 
 # What each side shows and logs; the requests differ between the sides, and
 # quantity and price differ from each other, so that a field of one side
@@ -401,11 +408,11 @@ def test_dialog_still_open_after_the_second_retry_is_refused_with_its_text(
     settings.ignored_answers = 3
     facts = SIDES[side]
 
-    assert refused(tavro, side) == facts["question"]
+    assert refused(tavro, side) == maybe_placed(facts["question"])
 
     assert dialog(screen).alive and dialog(screen).answers == [facts["confirm"]] * 3
     assert booked(hts) == []
-    assert log_lines == facts["retries"] + [facts["question"]]
+    assert log_lines == facts["retries"] + [facts["question"], maybe_placed(facts["question"])]
 
 
 @pytest.mark.parametrize("covers", [0, 1])
@@ -432,9 +439,10 @@ def test_price_warning_that_outlives_the_sweeps_refuses_the_call_without_its_res
     settings.price_warning = "after"
     settings.popups_after_answer = ["blank"] * 11
 
-    assert refused(tavro, "buy") == PRICE_WARNINGS["buy"]
+    assert refused(tavro, "buy") == maybe_placed(PRICE_WARNINGS["buy"])
     assert booked(hts) == []
-    assert log_lines == SIDES["buy"]["retries"] + ["Pop-up 차단: Type 1"] * 10 + [PRICE_WARNINGS["buy"]]
+    assert log_lines == SIDES["buy"]["retries"] + ["Pop-up 차단: Type 1"] * 10 + [
+        PRICE_WARNINGS["buy"], maybe_placed(PRICE_WARNINGS["buy"])]
 
 
 @pytest.mark.parametrize("retry", [1, 2])
@@ -450,10 +458,11 @@ def test_form_changed_before_a_retry_is_refused_there(
 
     monkeypatch.setattr(order_dialogs.HtsDialog, "answer", answer_and_rewrite)
 
-    assert refused(tavro, "buy") == "UI FAIL: DEEP 11 not 10"
+    assert refused(tavro, "buy") == maybe_placed("UI FAIL: DEEP 11 not 10")
     assert dialog(screen).alive and dialog(screen).answers == ["매수확인"] * retry
     assert booked(hts) == []
-    assert log_lines == SIDES["buy"]["retries"][:retry] + ["UI FAIL: DEEP 11 not 10"]
+    assert log_lines == SIDES["buy"]["retries"][:retry] + [
+        "UI FAIL: DEEP 11 not 10", maybe_placed("UI FAIL: DEEP 11 not 10")]
 
 
 # Pop-ups around the order ------------------------------------------------------------------
@@ -499,9 +508,9 @@ def test_password_prompt_as_the_dialog_comes_stops_the_order_unanswered(
 def test_password_prompt_after_the_answer_stops_the_call_after_the_booking(
         tavro, hts, screen, settings, log_lines, real_mode):
     settings.popups_after_answer = ["password"]
-    assert refused(tavro, "buy") == PASSWORD_MESSAGE
+    assert refused(tavro, "buy") == maybe_placed(PASSWORD_MESSAGE)
     assert booked(hts) == [expected_booking("buy")]
-    assert log_lines == [result_line("buy", False, "LOC", 10, 45.5), PASSWORD_MESSAGE]
+    assert log_lines == [result_line("buy", False, "LOC", 10, 45.5), PASSWORD_MESSAGE, maybe_placed(PASSWORD_MESSAGE)]
 
 
 @pytest.mark.parametrize("when", ["before", "after"])
@@ -634,11 +643,12 @@ def test_only_the_dialog_read_is_answered_again(tavro, hts, desktop, screen, set
 
     monkeypatch.setattr(order_dialogs.HtsDialog, "answer", answer_and_raise_another)
 
-    assert refused(tavro, "buy") == SIDES["buy"]["question"]
+    question = SIDES["buy"]["question"]
+    assert refused(tavro, "buy") == maybe_placed(question)
 
     assert others[0].alive and others[0].answers == [] and booked(hts) == []
     assert screen.confirmations[0].answers == ["매수확인"]
-    assert log_lines == [SIDES["buy"]["question"]]
+    assert log_lines == [question, maybe_placed(question)]
 
 
 # Lags of a busy HTS ---------------------------------------------------------------------------
@@ -660,10 +670,11 @@ def test_rejection_during_the_call_raises_after_the_booking_is_logged(
         tavro, hts, screen, settings, log_lines, real_mode):
     settings.rejection = REJECTION
 
-    assert refused(tavro, "buy") == "[1001] " + REJECTION
+    assert refused(tavro, "buy") == maybe_placed("[1001] " + REJECTION)
 
     assert [order.status for order in hts.book.orders] == ["rejected"]
-    assert log_lines == [result_line("buy", False, "LOC", 10, 45.5), "[1001] " + REJECTION]
+    assert log_lines == [result_line("buy", False, "LOC", 10, 45.5), "[1001] " + REJECTION,
+                         maybe_placed("[1001] " + REJECTION)]
 
 
 def test_rejection_after_the_call_stops_the_next_order_before_its_button(
