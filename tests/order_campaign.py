@@ -386,6 +386,17 @@ class Campaign:
         if outcome not in ("done", "skipped") and rng.random() < 0.5:
             self.counts["retried"] += 1
             self._host_order(side, request, (number, 2))
+        self._end_account_glitch()
+
+    def _end_account_glitch(self):
+        """An account box that a fault made show another account as a
+        confirmation came shows the HTS's own account again once the order
+        is over: the glitch belongs to that order, and no check could see
+        through it in a later one."""
+        glitch = self.hts.settings["2102"].rewrite_on_dialog.get("account")
+        screen = self.hts.screen("2102")
+        if glitch is not None and screen is not None and screen.account_box.title == glitch:
+            screen.account_box.title = shown_account(self.hts.accounts[screen.account_box.index])
 
     def _host_order(self, side, request, call):
         self.running = call
