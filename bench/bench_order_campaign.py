@@ -1,7 +1,7 @@
 """Runs the order campaign of the test suite at length, across seeds, and
 prints what happened to the orders, the known limits met and how many calls
 broke the booking rules (it exits with status 1 when any did). Seeds run in
-parallel, one process each.
+parallel, each in a fresh process.
 
 Run from the repository root after `pip install .`:
 
@@ -14,7 +14,7 @@ import sys
 import tempfile
 import time
 from collections import Counter
-from concurrent.futures import ProcessPoolExecutor
+from multiprocessing import Pool
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -52,8 +52,10 @@ def main():
     seeds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     started = time.monotonic()
     totals, limits, calls, booked, violations = Counter(), Counter(), 0, 0, []
-    with ProcessPoolExecutor() as pool:
-        runs = pool.map(run_seed, range(1, seeds + 1), [orders] * seeds)
+    # a fresh process per seed: the module keeps state between calls, and a
+    # seed's run is to be the same whatever ran before it
+    with Pool(maxtasksperchild=1) as pool:
+        runs = pool.starmap(run_seed, [(seed, orders) for seed in range(1, seeds + 1)], chunksize=1)
         for seed, seed_calls, seed_booked, counts, seed_limits, seed_violations in runs:
             print("seed %d: %d calls, %d booked, %d violations" % (
                 seed, seed_calls, seed_booked, len(seed_violations)))
