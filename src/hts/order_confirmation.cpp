@@ -171,7 +171,7 @@ class DialogAnswers {
         } catch (py::error_already_set &failure) {
             if (!failure.matches(PyExc_Exception) || !dialog_wait_.until([&] { return !dialog_.stands(); }))
                 throw;
-            settle();
+            log_if_booked();
             return false;
         }
     }
@@ -271,12 +271,15 @@ void confirm_order(const OrderSide &side, const OrderRequest &request, const Ord
             if (!answers.in_front())
                 break;
             info(retry);
-            if (!answers.retry([&] {
-                    check_order_form(windows.miniwin, side, request);
-                    answers.answer(Focus::button);
-                }))
-                break;
+            bool retried = answers.retry([&] {
+                check_order_form(windows.miniwin, side, request);
+                answers.answer(Focus::button);
+            });
+            // A dialog gone in the middle of the step has taken an answer,
+            // which may have brought a price warning like any other.
             answers.sweep();
+            if (!retried)
+                break;
         }
         answers.finish();
     } catch (py::error_already_set &failure) {

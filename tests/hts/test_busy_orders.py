@@ -249,6 +249,22 @@ def test_a_price_warning_that_the_confirm_brought_is_waited_for(
     assert set(desktop.clock.sleeps) <= {0.1} and len(desktop.clock.sleeps) <= 20
 
 
+@pytest.mark.parametrize("post_lag", [0.11, 0.12, 0.15, 0.17])
+def test_a_price_warning_brought_by_a_confirm_that_took_in_the_middle_of_a_retry_is_answered(
+        tavro, desktop, hts, log_lines, session, post_lag):
+    # The dialog goes in the middle of the first retry, its confirm having
+    # taken: the warning it brought is swept like any other, and the order
+    # is booked within the call, not by the next call's sweep.
+    session()
+    hts.settings["2102"].price_warning = "after"
+    desktop.post_lag = post_lag
+    assert place(tavro) is None
+    assert bookings(hts) == [BOOKING]
+    assert log_lines[-1] == result_line(False)
+    desktop.clock.advance(5)
+    assert bookings(hts) == [BOOKING] and hts.process.windows() == [hts.main]
+
+
 @pytest.mark.parametrize("popups_after_answer, message, left", [
     (["password"], "HTS - 설정 - 보안설정 - 비밀번호 저장 후 실행해주세요.", "확인"),
     # the sweep answers the warning in front; the dialog it brings is not the one read
