@@ -16,6 +16,6 @@ void show_unexpected_popup_text();
 
 // The text of a price warning standing among the HTS's top-level windows, in
 // front or behind, or None when there is none. Looks only; answers nothing.
-py::object standing_price_warning(py::handle app);
+py::object standing_price_warning(py::handle hts_app);
 
 } // namespace tavro::hts

@@ -21,7 +21,6 @@ void set_module(py::handle module) {
     the_module = module.ptr();
 }
 
-py::module_ module() { return py::reinterpret_borrow<py::module_>(the_module); }
 
 py::handle interned(const char *name) {
     // Keyed by the interned text's own UTF-8, which lives as long as it does.
@@ -85,7 +84,9 @@ py::object global(const char *name) {
     return py::reinterpret_steal<py::object>(value);
 }
 
-void set_global(const char *name, py::handle value) { module().attr(name) = value; }
+bool has_global(const char *name) { return PyObject_HasAttr(the_module, interned(name).ptr()) == 1; }
+
+void set_global(const char *name, py::handle value) { py::handle(the_module).attr(name) = value; }
 
 void print(py::handle value) { py::module_::import("builtins").attr(interned("print"))(value); }
 
@@ -122,6 +123,8 @@ void error(py::handle text) {
 void error(const std::string &utf8) { error(py::str(utf8)); }
 
 void sleep(double seconds) { global("sleep")(seconds); }
+
+bool in_test_mode() { return equal(global("lock"), py::bool_(true)); }
 
 py::object element_not_found_error() {
     return global("pywinauto").attr(interned("findwindows")).attr(interned("ElementNotFoundError"));

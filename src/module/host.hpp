@@ -5,9 +5,10 @@
 
 #include <pybind11/pybind11.h>
 
+#include <exception>
 #include <initializer_list>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace tavro {
 
@@ -15,7 +16,6 @@ namespace py = pybind11;
 
 // The module object, as the entry created it.
 void set_module(py::handle module);
-py::module_ module();
 
 // The host's interned text of an attribute or keyword name, made once and
 // kept for the process's life: lookups by it skip building and hashing a
@@ -39,6 +39,10 @@ py::object to_int(py::handle value);
 // A module attribute read at call time, as a global of Python code would be:
 // absent, it raises the host's NameError.
 py::object global(const char *name);
+
+// Whether the module has the attribute now, as hasattr() tells: a lookup that
+// fails in any way counts as absent.
+bool has_global(const char *name);
 
 // A module variable set, as an assignment to a global of Python code.
 void set_global(const char *name, py::handle value);
@@ -66,6 +70,10 @@ void info(const std::string &utf8);
 // test) can replace the clock.
 void sleep(double seconds);
 
+// The order mode, read anew from the module's `lock` at each call: test
+// orders stop at the confirmation dialog and are dismissed there.
+bool in_test_mode();
+
 // Runs `work`; any Python exception it raises is dropped and the error
 // indicator left clear. Returns whether `work` ran to its end.
 template <class Work>
@@ -79,6 +87,25 @@ bool attempt(Work &&work) {
         PyErr_Clear();
         return false;
     }
+}
+
+// Runs `work` where a C entry of the module hands back to the host: a failure
+// is left as the host's error indicator, a C++ exception of the module's own
+// as the host's `other_type` with its message. Returns whether `work` ran to
+// its end.
+template <class Work>
+bool run_for_host(PyObject *other_type, Work &&work) {
+    try {
+        work();
+        return true;
+    } catch (py::error_already_set &failure) {
+        failure.restore();
+    } catch (const py::builtin_exception &failure) {
+        failure.set_error();
+    } catch (const std::exception &failure) {
+        PyErr_SetString(other_type, failure.what());
+    }
+    return false;
 }
 
 // The UI-automation layer's error for a window that no element matches, as

@@ -11,9 +11,6 @@ namespace tavro::strategy {
 
 namespace {
 
-// The order mode: test orders stop at the confirmation dialog.
-bool in_test_mode() { return equal(global("lock"), py::bool_(true)); }
-
 void say(std::initializer_list<py::handle> pieces) { global("info")(join(pieces)); }
 
 py::object order_type_now() { return global("time_is")()[py::int_(2)]; }
