@@ -17,7 +17,7 @@ void account(py::object my_account) {
     hts::titled(main_window, hts::mini_order_title).attr("set_focus")();
     // The box is addressed by its own handle, whatever tab the window shows.
     py::object handle = hts::control(hts::titled(main_window, hts::mini_order_title), "Edit2").attr("handle");
-    py::object account_box = hts_app.attr("window")(py::arg("handle") = handle);
+    py::object account_box = call(hts_app.attr("window"), {}, {{"handle", handle}});
     hts::outline(account_box);
     hts::select_account_by_arrows(account_box, my_account);
 }

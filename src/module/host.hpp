@@ -1,6 +1,8 @@
-// The module's view of its Python host: its own namespace, the platform
-// packages that the body imported, reporting, and the few pieces of Python
-// semantics (str(), float(), ==) that the module must reproduce exactly.
+// The module's view of its Python host: the module's own attributes, read as
+// the globals of Python code (the platform packages among them, which the
+// body imports), host calls and errors, reporting, a few lookups through the
+// automation layer, and the pieces of Python semantics (str(), ==, <, float()
+// of a text) that the module must reproduce exactly.
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -20,9 +22,14 @@ void set_module(py::handle module);
 // The host's interned text of an attribute or keyword name, made once and
 // kept for the process's life: lookups by it skip building and hashing a
 // text, and hit the type attribute cache, which knows names by identity.
+// Worth it where a call runs hundreds of lookups: the order path's attribute
+// names (a profile of orders on the simulated HTS shows the module's own time
+// per order a third lower with them), the names of global() and of call()'s
+// keywords. Elsewhere a plain .attr("name") reads as well.
 py::handle interned(const char *name);
 
-// callable(*positional, name=value, ...) in one vectorcall.
+// callable(*positional, name=value, ...) in one vectorcall: the module's one
+// way to pass keyword arguments to a host call.
 py::object call(py::handle callable, std::initializer_list<py::handle> positional,
                 std::initializer_list<std::pair<const char *, py::handle>> keywords);
 
