@@ -22,10 +22,11 @@ void set_module(py::handle module);
 // The host's interned text of an attribute or keyword name, made once and
 // kept for the process's life: lookups by it skip building and hashing a
 // text, and hit the type attribute cache, which knows names by identity.
-// Worth it where a call runs hundreds of lookups: the order path's attribute
-// names (a profile of orders on the simulated HTS shows the module's own time
-// per order a third lower with them), the names of global() and of call()'s
-// keywords. Elsewhere a plain .attr("name") reads as well.
+// Worth it where a call runs hundreds of lookups: global()'s names, call()'s
+// keywords and the order path's attribute names (a profile of orders on the
+// simulated HTS shows the module's own time per order a quarter lower with
+// these and call() than with plain names and pybind11's keyword arguments).
+// Elsewhere a plain .attr("name") reads as well.
 py::handle interned(const char *name);
 
 // callable(*positional, name=value, ...) in one vectorcall: the module's one
