@@ -21,7 +21,7 @@ struct OrderRequest {
 // The windows the first phase addressed and the second works on: lookups of
 // the automation layer, resolved anew at each use.
 struct OrderWindows {
-    py::object hts_app;    // the automation layer's application object
+    py::object hts_app;     // the automation layer's application object
     py::object top_window;  // the HTS front window
     py::object miniwin;     // the mini-order window, by its handle
 };

@@ -21,7 +21,6 @@ void set_module(py::handle module) {
     the_module = module.ptr();
 }
 
-
 py::handle interned(const char *name) {
     // Keyed by the interned text's own UTF-8, which lives as long as it does.
     static std::unordered_map<std::string_view, PyObject *> names;
