@@ -11,13 +11,13 @@ namespace tavro {
 namespace {
 
 void account(py::object my_account) {
-    py::object catch_ = hts::connect();
-    py::object app = hts::main_window(catch_);
-    hts::open_hts_screen(app, "2102", hts::mini_order_title);
-    hts::titled(app, hts::mini_order_title).attr("set_focus")();
+    py::object hts_app = hts::connect();
+    py::object main_window = hts::main_window(hts_app);
+    hts::open_hts_screen(main_window, "2102", hts::mini_order_title);
+    hts::titled(main_window, hts::mini_order_title).attr("set_focus")();
     // The box is addressed by its own handle, whatever tab the window shows.
-    py::object handle = hts::control(hts::titled(app, hts::mini_order_title), "Edit2").attr("handle");
-    py::object account_box = catch_.attr("window")(py::arg("handle") = handle);
+    py::object handle = hts::control(hts::titled(main_window, hts::mini_order_title), "Edit2").attr("handle");
+    py::object account_box = call(hts_app.attr("window"), {}, {{"handle", handle}});
     hts::outline(account_box);
     hts::select_account_by_arrows(account_box, my_account);
 }
@@ -82,12 +82,12 @@ void check_tab_controls(py::handle miniwin, const TabCheck &check) {
 void check_deep() {
     // Connecting comes first: without a running HTS the call fails before
     // it logs anything.
-    py::object catch_ = hts::connect();
-    if (equal(global("lock"), py::bool_(true)))
+    py::object hts_app = hts::connect();
+    if (in_test_mode())
         info("매매기능 잠금: 테스트 모드");
     else
         info("매매기능 잠금 해제: 실제 주문 모드");
-    py::object miniwin = hts::mini_order_window(catch_);
+    py::object miniwin = hts::mini_order_window(hts_app);
 
     hts::select_tab(miniwin, buy_check.tab.text, buy_check.tab.failure);
     check_currency(miniwin);

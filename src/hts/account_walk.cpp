@@ -86,27 +86,27 @@ private:
 // until the account shows, a read equal to the one before being the end of
 // the list.
 void walk(KeyWatch &keys, py::handle my_account) {
-    py::object exex_cnt = py::none(), ex_cnt = py::none();
+    py::object read_two_passes_ago = py::none(), read_last_pass = py::none();
     for (int pass = 0;; ++pass) {
         if (pass == passes_per_phase)
             error(account_message);
-        py::object checking_no = keys.read();
-        if (equal(checking_no, exex_cnt) || equal(checking_no, my_account))
+        py::object shown = keys.read();
+        if (equal(shown, read_two_passes_ago) || equal(shown, my_account))
             break;
-        exex_cnt = ex_cnt;
-        ex_cnt = checking_no;
+        read_two_passes_ago = read_last_pass;
+        read_last_pass = shown;
         keys.post("VK_UP");
     }
     py::object before = py::none();
     for (int pass = 0;; ++pass) {
         if (pass == passes_per_phase)
             error(account_message);
-        py::object checking_no = keys.read();
-        if (equal(checking_no, before))
+        py::object shown = keys.read();
+        if (equal(shown, before))
             error(account_message);
-        if (equal(checking_no, my_account))
+        if (equal(shown, my_account))
             break;
-        before = checking_no;
+        before = shown;
         keys.post("VK_DOWN");
     }
 }
@@ -138,7 +138,7 @@ void select_account_by_arrows(py::handle account_box, py::handle my_account) {
 }
 
 void refuse_order_while_unsettled() {
-    if (py::hasattr(module(), walk_unsettled) && truthy(global(walk_unsettled)))
+    if (has_global(walk_unsettled) && truthy(global(walk_unsettled)))
         error(account_message);
 }
 

@@ -94,10 +94,10 @@ void repair_code_page(py::handle data) {
 }
 
 void balance(py::object my_account) {
-    py::object app = hts::main_window(hts::connect());
+    py::object main_window = hts::main_window(hts::connect());
     reset_clipboard();
-    hts::open_hts_screen(app, "2150", balance_title);
-    py::object balance_win = hts::titled(app, balance_title);
+    hts::open_hts_screen(main_window, "2150", balance_title);
+    py::object balance_win = hts::titled(main_window, balance_title);
     balance_win.attr("set_focus")();
 
     py::object usd_checkbox = hts::control(balance_win, "Button5");

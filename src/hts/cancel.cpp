@@ -11,35 +11,33 @@ namespace tavro {
 
 namespace {
 
-using namespace hts;
-
-constexpr const CancelTab &cancel_tab = mini_order_controls.cancel;
+constexpr const hts::CancelTab &cancel_tab = hts::mini_order_controls.cancel;
 constexpr const char *cancel_dialog = "해외주식 취소 주문확인";
 constexpr const char *notices[] = {"안내", "주문번호확인"};
 
 constexpr int passes = 10;
 constexpr int confirmation_polls = 10;
 
-py::object front_title(py::handle app_object) { return front_window(app_object).attr("window_text")(); }
+py::object front_title(py::handle hts_app) { return hts::front_window(hts_app).attr("window_text")(); }
 
-bool front_is(py::handle app_object, const char *title) { return equal(front_title(app_object), py::str(title)); }
+bool front_is(py::handle hts_app, const char *title) { return equal(front_title(hts_app), py::str(title)); }
 
 // Presses `button` of the top-level window `dialog`: focus it, then look both
 // up again and click.
-void press(py::handle app_object, const char *dialog, const char *button) {
-    titled(titled(app_object, dialog), button).attr("set_focus")();
-    titled(titled(app_object, dialog), button).attr("click")();
+void press(py::handle hts_app, const char *dialog, const char *button) {
+    hts::titled(hts::titled(hts_app, dialog), button).attr("set_focus")();
+    hts::titled(hts::titled(hts_app, dialog), button).attr("click")();
 }
 
 // Answers "안내" or "주문번호확인" when one stands in front, logging `prefix`
 // and its first control's text. Returns whether it answered one.
-bool answer_notice(py::handle app_object, const char *prefix) {
+bool answer_notice(py::handle hts_app, const char *prefix) {
     for (const char *notice : notices) {
-        if (!front_is(app_object, notice))
+        if (!front_is(hts_app, notice))
             continue;
-        py::object text = front_window(app_object).attr("children")()[py::int_(0)].attr("window_text")();
+        py::object text = hts::front_window(hts_app).attr("children")()[py::int_(0)].attr("window_text")();
         info(join({py::str(prefix), text}));
-        press(app_object, notice, "확인");
+        press(hts_app, notice, "확인");
         return true;
     }
     return false;
@@ -61,12 +59,12 @@ std::string order_number_digits(py::handle text) {
 // come late, after another order was loaded. Only a number shown after the
 // dialog's "주문번호" label counts against it; a dialog without one, or a
 // field read empty, says nothing.
-bool names_other_order(py::handle app_object, py::handle loaded) {
+bool names_other_order(py::handle hts_app, py::handle loaded) {
     std::string loaded_digits = order_number_digits(loaded);
     if (loaded_digits.empty())
         return false;
     py::list texts;
-    for (py::handle child : titled(app_object, cancel_dialog).attr("children")())
+    for (py::handle child : hts::titled(hts_app, cancel_dialog).attr("children")())
         texts.append(child.attr("window_text")());
     for (size_t i = 0; i + 1 < texts.size(); ++i) {
         if (!equal(texts[i], py::str("주문번호")))
@@ -79,13 +77,13 @@ bool names_other_order(py::handle app_object, py::handle loaded) {
 
 // Presses "확인" of the cancel confirmation when it names the order loaded;
 // otherwise dismisses it with "취소". Returns whether it confirmed.
-bool confirm_loaded(py::handle app_object, py::handle loaded) {
-    if (names_other_order(app_object, loaded)) {
+bool confirm_loaded(py::handle hts_app, py::handle loaded) {
+    if (names_other_order(hts_app, loaded)) {
         info("오류대응: 취소주문창 감지되어 취소 시도");
-        press(app_object, cancel_dialog, "취소");
+        press(hts_app, cancel_dialog, "취소");
         return false;
     }
-    press(app_object, cancel_dialog, "확인");
+    press(hts_app, cancel_dialog, "확인");
     return true;
 }
 
@@ -93,15 +91,15 @@ bool confirm_loaded(py::handle app_object, py::handle loaded) {
 // already open, then waits for the confirmation and confirms it, with two
 // extra confirmations for a dialog that stays. Returns the stop counter as
 // the step leaves it.
-py::object cancel_loaded_order(py::handle app_object, py::handle miniwin, py::handle loaded, py::object stop_sign) {
-    bool confirmed = truthy(titled(app_object, cancel_dialog).attr("exists")()) && confirm_loaded(app_object, loaded);
+py::object cancel_loaded_order(py::handle hts_app, py::handle miniwin, py::handle loaded, py::object stop_sign) {
+    bool confirmed = truthy(hts::titled(hts_app, cancel_dialog).attr("exists")()) && confirm_loaded(hts_app, loaded);
     if (confirmed)
         stop_sign = py::int_(0);
     else
-        titled(miniwin, cancel_tab.cancel_button).attr("click")();
+        hts::titled(miniwin, cancel_tab.cancel_button).attr("click")();
 
     for (int poll = 0; poll < confirmation_polls; ++poll) {
-        if (front_is(app_object, cancel_dialog) && confirm_loaded(app_object, loaded)) {
+        if (front_is(hts_app, cancel_dialog) && confirm_loaded(hts_app, loaded)) {
             stop_sign = py::int_(0);
             break;
         }
@@ -112,9 +110,9 @@ py::object cancel_loaded_order(py::handle app_object, py::handle miniwin, py::ha
     // presses do not count as a confirmed cancellation.
     for (const char *line : {"오류대응: 쥐소주문 우회실행 1차", "오류대응: 쥐소주문 우회실행 2차"}) {
         global("order_window_focus")();
-        if (front_is(app_object, cancel_dialog)) {
+        if (front_is(hts_app, cancel_dialog)) {
             info(line);
-            confirm_loaded(app_object, loaded);
+            confirm_loaded(hts_app, loaded);
         }
     }
     return stop_sign;
@@ -123,12 +121,12 @@ py::object cancel_loaded_order(py::handle app_object, py::handle miniwin, py::ha
 // The tab's order-number field after loading; an empty field gets a second
 // to fill in.
 py::object loaded_order_number(py::handle miniwin) {
-    if (equal(control(miniwin, cancel_tab.order_number).attr("window_text")(), py::str("")))
+    if (equal(hts::control(miniwin, cancel_tab.order_number).attr("window_text")(), py::str("")))
         sleep(1);
-    return control(miniwin, cancel_tab.order_number).attr("window_text")();
+    return hts::control(miniwin, cancel_tab.order_number).attr("window_text")();
 }
 
-void load_or_fail(const OrderNumberLoader &load_next_order) {
+void load_or_fail(const hts::OrderNumberLoader &load_next_order) {
     try {
         load_next_order();
         return;
@@ -144,34 +142,34 @@ void load_or_fail(const OrderNumberLoader &load_next_order) {
 py::object add_one(py::handle number) { return checked(PyNumber_Add(number.ptr(), py::int_(1).ptr())); }
 
 void reset_order(py::object stop_sign) {
-    py::object app_object = connect(find_main_window());
-    py::object miniwin = mini_order_window(app_object);
-    select_tab(miniwin, cancel_tab.text, cancel_tab.failure);
-    outline(miniwin);
+    py::object hts_app = hts::connect(hts::find_main_window());
+    py::object miniwin = hts::mini_order_window(hts_app);
+    hts::select_tab(miniwin, cancel_tab.text, cancel_tab.failure);
+    hts::outline(miniwin);
     py::list labels;
     for (const char *label : cancel_tab.field_labels)
-        labels.append(control(miniwin, label).attr("window_text")());
-    if (!equal(py::str("").attr("join")(labels), py::str(mini_order_controls.field_labels_text)))
+        labels.append(hts::control(miniwin, label).attr("window_text")());
+    if (!equal(py::str("").attr("join")(labels), py::str(hts::mini_order_controls.field_labels_text)))
         error("UI FAIL: Rev");
-    const OrderNumberLoader load_next_order(miniwin, app_object);
+    const hts::OrderNumberLoader load_next_order(miniwin, hts_app);
 
     for (int pass = 0; pass < passes; ++pass) {
         global("order_window_focus")();
-        if (front_is(app_object, cancel_dialog)) {
+        if (front_is(hts_app, cancel_dialog)) {
             info("오류대응: 취소주문창 감지되어 취소 시도");
-            press(app_object, cancel_dialog, "취소");
+            press(hts_app, cancel_dialog, "취소");
         }
 
         load_or_fail(load_next_order);
-        if (answer_notice(app_object, "오류대응: 주문을 취소하기 전에 다음의 팝업 감지됨 "))
+        if (answer_notice(hts_app, "오류대응: 주문을 취소하기 전에 다음의 팝업 감지됨 "))
             continue;
 
         py::object loaded = loaded_order_number(miniwin);
         if (equal(loaded, py::str("0"))) {
             stop_sign = add_one(stop_sign);
         } else {
-            stop_sign = cancel_loaded_order(app_object, miniwin, loaded, stop_sign);
-            if (answer_notice(app_object, "오류대응: 주문 취소 후 다음의 팝업 감지됨 "))
+            stop_sign = cancel_loaded_order(hts_app, miniwin, loaded, stop_sign);
+            if (answer_notice(hts_app, "오류대응: 주문 취소 후 다음의 팝업 감지됨 "))
                 continue;
         }
 

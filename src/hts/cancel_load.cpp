@@ -19,8 +19,8 @@ bool is_false(py::handle result) { return equal(result, py::bool_(false)); }
 
 } // namespace
 
-OrderNumberLoader::OrderNumberLoader(py::object mini_order, py::object app_object)
-    : mini_order_(std::move(mini_order)), app_object_(std::move(app_object)) {}
+OrderNumberLoader::OrderNumberLoader(py::object mini_order, py::object hts_app)
+    : mini_order_(std::move(mini_order)), hts_app_(std::move(hts_app)) {}
 
 void OrderNumberLoader::operator()() const {
     // Keys go to the control that holds the keyboard focus, and the last
@@ -80,6 +80,6 @@ bool OrderNumberLoader::press_unfilled_button() const {
     });
 }
 
-py::object OrderNumberLoader::unfilled_list() const { return titled(app_object_, unfilled_list_title); }
+py::object OrderNumberLoader::unfilled_list() const { return titled(hts_app_, unfilled_list_title); }
 
 } // namespace tavro::hts

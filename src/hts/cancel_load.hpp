@@ -12,7 +12,7 @@ class OrderNumberLoader {
 public:
     // Bound to one cancellation call's mini-order window and the automation
     // layer's application object connected to the HTS.
-    OrderNumberLoader(py::object mini_order, py::object app_object);
+    OrderNumberLoader(py::object mini_order, py::object hts_app);
 
     // Returns once it has clicked into the list "실시간미체결"; raises
     // "UI Fail: Reset Order" through error() after four passes without that
@@ -29,7 +29,7 @@ private:
     py::object unfilled_list() const;
 
     py::object mini_order_;
-    py::object app_object_;
+    py::object hts_app_;
 };
 
 } // namespace tavro::hts

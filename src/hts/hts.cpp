@@ -12,17 +12,17 @@ constexpr int check_box_polls = 20;
 py::object find_main_window() { return global("win32gui").attr(interned("FindWindow"))(main_class, py::none()); }
 
 py::object connect(py::handle hwnd) {
-    py::object application = call(global("application").attr(interned("Application")), {}, {{"backend", interned("win32")}});
-    call(application.attr(interned("connect")), {}, {{"handle", hwnd}});
-    return application;
+    py::object hts_app = call(global("application").attr(interned("Application")), {}, {{"backend", interned("win32")}});
+    call(hts_app.attr(interned("connect")), {}, {{"handle", hwnd}});
+    return hts_app;
 }
 
 py::object connect() { return connect(find_main_window()); }
 
-py::object main_window(py::handle app_object) { return titled(app_object, main_title); }
+py::object main_window(py::handle hts_app) { return titled(hts_app, main_title); }
 
-py::object front_window(py::handle app_object) {
-    return call(app_object.attr(interned("window")), {}, {{"found_index", py::int_(0)}});
+py::object front_window(py::handle hts_app) {
+    return call(hts_app.attr(interned("window")), {}, {{"found_index", py::int_(0)}});
 }
 
 py::object titled(py::handle parent, const char *title) {
@@ -51,9 +51,9 @@ void outline(py::handle window) {
     call(window.attr(interned("draw_outline")), {}, {{"thickness", py::int_(3)}, {"colour", interned("blue")}});
 }
 
-py::object mini_order_window(py::handle app_object) {
-    py::object handle = titled(main_window(app_object), mini_order_title).attr(interned("handle"));
-    py::object window = call(app_object.attr(interned("window")), {}, {{"handle", handle}});
+py::object mini_order_window(py::handle hts_app) {
+    py::object handle = titled(main_window(hts_app), mini_order_title).attr(interned("handle"));
+    py::object window = call(hts_app.attr(interned("window")), {}, {{"handle", handle}});
     window.attr(interned("set_focus"))();
     return window;
 }
@@ -65,13 +65,13 @@ void select_tab(py::handle window, const char *tab, const char *failure) {
         error(failure);
 }
 
-void open_hts_screen(py::handle app, const char *screen_number, const char *screen_title) {
+void open_hts_screen(py::handle main_window, const char *screen_number, const char *screen_title) {
     for (int pass = 0; pass < 5; ++pass) {
         if (pass == 4)
             error("미니주문 실행 지연");
-        control(titled(app, "메뉴툴바"), "Edit").attr(interned("set_keyboard_focus"))();
-        control(titled(app, "메뉴툴바"), "Edit").attr(interned("type_keys"))(screen_number);
-        if (truthy(titled(app, screen_title).attr(interned("exists"))()))
+        control(titled(main_window, "메뉴툴바"), "Edit").attr(interned("set_keyboard_focus"))();
+        control(titled(main_window, "메뉴툴바"), "Edit").attr(interned("type_keys"))(screen_number);
+        if (truthy(titled(main_window, screen_title).attr(interned("exists"))()))
             return;
     }
 }

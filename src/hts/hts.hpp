@@ -16,15 +16,16 @@ inline constexpr const char *mini_order_title = "[2102] 해외주식 미니주�
 py::object find_main_window();
 
 // The automation layer's application object connected to the process of
-// `hwnd`, and the same for the main window found afresh.
+// `hwnd`, and the same for the main window found afresh: the `hts_app` that
+// the lookups below start from.
 py::object connect(py::handle hwnd);
 py::object connect();
 
-// `catch.window(found_index=0, title="영웅문Global")`.
-py::object main_window(py::handle app_object);
+// The HTS main window: `hts_app.window(found_index=0, title="영웅문Global")`.
+py::object main_window(py::handle hts_app);
 
 // The HTS front window: the process's first top-level window.
-py::object front_window(py::handle app_object);
+py::object front_window(py::handle hts_app);
 
 // The first window below `parent` (or, on the application object, the first
 // top-level window) titled exactly `title`.
@@ -48,7 +49,7 @@ void outline(py::handle window);
 
 // The mini-order window, found by its title below the main window and then
 // addressed by its handle alone; focused.
-py::object mini_order_window(py::handle app_object);
+py::object mini_order_window(py::handle hts_app);
 
 // Selects the tab of `window`'s tab strip by its text and checks that it is
 // the selected one; raises `failure` through error() when it is not.
@@ -56,7 +57,7 @@ void select_tab(py::handle window, const char *tab, const char *failure);
 
 // Opens an HTS screen by typing its number into the menu toolbar's edit box,
 // at most four times, until a window titled exactly `screen_title` exists.
-void open_hts_screen(py::handle app, const char *screen_number, const char *screen_title);
+void open_hts_screen(py::handle main_window, const char *screen_number, const char *screen_title);
 
 // Tests one pop-up window for the four kinds in order and handles the first
 // that matches (logging "Pop-up 차단: Type N"). The front window is resolved

@@ -54,16 +54,14 @@ struct ConfirmedOrder {
     py::object price;    // float
 };
 
-bool in_test_mode() { return equal(global("lock"), py::bool_(true)); }
-
 // The confirmation dialog that this call read and compared, by its handle:
 // every later test, read, focus and click meets that window and no other
 // of the same title.
 struct Dialog {
-    py::object catch_;
+    py::object hts_app;
     py::object handle;
 
-    py::object window() const { return call(catch_.attr(interned("window")), {}, {{"handle", handle}}); }
+    py::object window() const { return call(hts_app.attr(interned("window")), {}, {{"handle", handle}}); }
     py::object button(const char *title) const { return titled(window(), title); }
     bool stands() const { return standing(window()); }
     py::object first_control_text() const {
@@ -76,14 +74,14 @@ py::object child_text(py::handle children, int position_from_end) {
 }
 
 ConfirmedOrder read_confirmed_order(const Dialog &dialog, const OrderSide &side) {
-    py::object fin = dialog.window().attr(interned("children"))();
+    py::object controls = dialog.window().attr(interned("children"))();
     const ConfirmedOrderPositions &at = side.positions;
     ConfirmedOrder order;
-    order.name = child_text(fin, at.name).attr(interned("strip"))();
-    order.order_type = child_text(fin, at.order_type).attr(interned("strip"))();
+    order.name = child_text(controls, at.name).attr(interned("strip"))();
+    order.order_type = child_text(controls, at.order_type).attr(interned("strip"))();
     // int() and float() of the text, with the host's ValueError when it does not convert.
-    order.quantity = py::int_(without(child_text(fin, at.quantity), ","));
-    order.price = py::float_(without(child_text(fin, at.price), ","));
+    order.quantity = py::int_(without(child_text(controls, at.quantity), ","));
+    order.price = py::float_(without(child_text(controls, at.price), ","));
     return order;
 }
 
@@ -105,7 +103,7 @@ void press_order_button(const OrderWindows &windows, const OrderSide &side) {
     if (!equal(control(windows.miniwin, tab.order_button).attr(interned("window_text"))(), py::str(tab.order_button_text)))
         error(side.order_button_failure);
     // Whatever dialog or warning comes after the press is this order's own.
-    refuse_open_order_windows(windows.catch_);
+    refuse_open_order_windows(windows.hts_app);
     control(windows.miniwin, tab.order_button).attr(interned("click"))();
 }
 
@@ -121,7 +119,7 @@ Dialog wait_for_dialog(const OrderSide &side, const OrderWindows &windows) {
             error(dialog_never_came);
         py::object front = windows.top_window.attr(interned("wrapper_object"))();
         if (equal(front.attr(interned("window_text"))(), py::str(side.dialog_title)))
-            return {windows.catch_, front.attr(interned("handle"))};
+            return {windows.hts_app, front.attr(interned("handle"))};
         global("order_window_focus")();
     }
 }
@@ -134,7 +132,7 @@ class DialogAnswers {
     DialogAnswers(const OrderSide &side, const OrderRequest &request, const OrderWindows &windows, Dialog dialog,
                   ConfirmedOrder order)
         : side_(side), request_(request), windows_(windows), dialog_(std::move(dialog)), order_(std::move(order)),
-          earlier_warnings_(standing_price_warnings(windows.catch_)) {}
+          earlier_warnings_(standing_price_warnings(windows.hts_app)) {}
 
     bool in_front() const { return equal(front_handle(windows_), dialog_.handle); }
 
@@ -193,7 +191,7 @@ class DialogAnswers {
         global("show_unexpected_popup_text")();
         if (dialog_.stands())
             error(dialog_.first_control_text());
-        py::object warning = standing_price_warning(windows_.catch_);
+        py::object warning = standing_price_warning(windows_.hts_app);
         if (!warning.is_none())
             error(warning);
         write_result_line();
@@ -204,7 +202,7 @@ class DialogAnswers {
   private:
     // Whether a price warning that came after the first answer stands.
     bool held_by_warning() const {
-        for (auto warning : standing_price_warnings(windows_.catch_))
+        for (auto warning : standing_price_warnings(windows_.hts_app))
             if (!earlier_warnings_.contains(warning.first))
                 return true;
         return false;
@@ -243,11 +241,11 @@ class DialogAnswers {
 
 } // namespace
 
-void refuse_open_order_windows(py::handle catch_) {
+void refuse_open_order_windows(py::handle hts_app) {
     for (const OrderSide *side : {&buy_side, &sell_side})
-        if (standing(titled(catch_, side->dialog_title)))
+        if (standing(titled(hts_app, side->dialog_title)))
             error(join({py::str("UI FAIL: OPEN "), py::str(side->dialog_title)}));
-    py::object warning = standing_price_warning(catch_);
+    py::object warning = standing_price_warning(hts_app);
     if (!warning.is_none())
         error(join({py::str("UI FAIL: OPEN "), warning}));
 }

@@ -21,7 +21,7 @@ struct OrderRequest {
 // The windows the first phase addressed and the second works on: lookups of
 // the automation layer, resolved anew at each use.
 struct OrderWindows {
-    py::object catch_;      // the automation layer's application object
+    py::object hts_app;     // the automation layer's application object
     py::object top_window;  // the HTS front window
     py::object miniwin;     // the mini-order window, by its handle
 };
@@ -35,7 +35,7 @@ struct OrderWindows {
 // Refuses the order while a confirmation dialog of either side or a price
 // warning stands, in front or behind: answering it would book an order that
 // this call did not enter.
-void refuse_open_order_windows(py::handle catch_);
+void refuse_open_order_windows(py::handle hts_app);
 
 // Addresses the mini-order window, selects and checks the side's tab, fills
 // in the form until it reads back as the request (at most four attempts) and

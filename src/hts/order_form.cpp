@@ -88,9 +88,9 @@ void check_order_form(py::handle miniwin, const OrderSide &side, const OrderRequ
 }
 
 OrderWindows enter_order_form(const OrderSide &side, const OrderRequest &request) {
-    py::object catch_ = connect();
-    refuse_open_order_windows(catch_);
-    OrderWindows windows{catch_, front_window(catch_), mini_order_window(catch_)};
+    py::object hts_app = connect();
+    refuse_open_order_windows(hts_app);
+    OrderWindows windows{hts_app, front_window(hts_app), mini_order_window(hts_app)};
     select_tab(windows.miniwin, side.tab->text, side.tab->failure);
     fill_in_form(windows.miniwin, side, request);
     global("show_unexpected_popup_text")();

@@ -35,23 +35,23 @@ bool warns_of_price(py::handle word) {
 // The HTS asks before an order far from the current price; the module
 // answers yes. Any other "확인" notice is left standing. The text is read
 // once for each word it is tested for.
-bool answer_price_warning(py::handle app) {
-    if (!equal(first_word(first_control_text(titled(app, notice_title))), py::str("매수가격이")) &&
-        !equal(first_word(first_control_text(titled(app, notice_title))), py::str("매도가격이")))
+bool answer_price_warning(py::handle hts_app) {
+    if (!equal(first_word(first_control_text(titled(hts_app, notice_title))), py::str("매수가격이")) &&
+        !equal(first_word(first_control_text(titled(hts_app, notice_title))), py::str("매도가격이")))
         return false;
-    titled(app, notice_title).attr(interned("set_focus"))();
-    titled(titled(app, notice_title), "예(&Y)").attr(interned("click"))();
+    titled(hts_app, notice_title).attr(interned("set_focus"))();
+    titled(titled(hts_app, notice_title), "예(&Y)").attr(interned("click"))();
     return true;
 }
 
 } // namespace
 
 void order_window_focus() {
-    py::object app = connect();
-    py::object front = front_window(app);
+    py::object hts_app = connect();
+    py::object front = front_window(hts_app);
     for (int pass = 0; pass < sweep_passes; ++pass) {
         if (front_titled(front, notice_title)) {
-            if (answer_price_warning(app))
+            if (answer_price_warning(hts_app))
                 return;
         } else if (front_titled(front, "비밀번호확인")) {
             error(password_prompt_message);
@@ -72,11 +72,11 @@ void show_unexpected_popup_text() {
     error(first_control_text(front));
 }
 
-py::dict standing_price_warnings(py::handle app) {
+py::dict standing_price_warnings(py::handle hts_app) {
     py::dict warnings;
     for (int index = 0;; ++index) {
         py::object notice =
-            call(app.attr(interned("window")), {}, {{"found_index", py::int_(index)}, {"title", interned(notice_title)}});
+            call(hts_app.attr(interned("window")), {}, {{"found_index", py::int_(index)}, {"title", interned(notice_title)}});
         if (!standing(notice))
             return warnings;
         py::object handle, text;
@@ -89,8 +89,8 @@ py::dict standing_price_warnings(py::handle app) {
     }
 }
 
-py::object standing_price_warning(py::handle app) {
-    py::dict warnings = standing_price_warnings(app);
+py::object standing_price_warning(py::handle hts_app) {
+    py::dict warnings = standing_price_warnings(hts_app);
     for (auto warning : warnings)
         return py::reinterpret_borrow<py::object>(warning.second);
     return py::none();

@@ -16,10 +16,10 @@ void show_unexpected_popup_text();
 
 // The text of a price warning standing among the HTS's top-level windows, in
 // front or behind, or None when there is none. Looks only; answers nothing.
-py::object standing_price_warning(py::handle app);
+py::object standing_price_warning(py::handle hts_app);
 
 // Every price warning standing among the HTS's top-level windows: their
 // texts by their handles, in z-order. Looks only; answers nothing.
-py::dict standing_price_warnings(py::handle app);
+py::dict standing_price_warnings(py::handle hts_app);
 
 } // namespace tavro::hts

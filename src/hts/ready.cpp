@@ -10,11 +10,11 @@ constexpr const char *screen_toolbar_off = "HTS에서 화면툴바를 활성화�
 constexpr const char *menu_toolbar_off = "HTS에서 메뉴툴바를 활성화해주세요.";
 
 // A hidden screen toolbar still exists, with zero height.
-void require_screen_toolbar(py::handle app, py::handle screen_toolbar) {
+void require_screen_toolbar(py::handle main_window, py::handle screen_toolbar) {
     if (!attempt([&] { hts::outline(screen_toolbar); }))
         error(screen_toolbar_off);
-    py::object top = hts::titled(app, "화면툴바").attr("rectangle")().attr("top");
-    py::object bottom = hts::titled(app, "화면툴바").attr("rectangle")().attr("bottom");
+    py::object top = hts::titled(main_window, "화면툴바").attr("rectangle")().attr("top");
+    py::object bottom = hts::titled(main_window, "화면툴바").attr("rectangle")().attr("bottom");
     if (equal(top, bottom))
         error(screen_toolbar_off);
 }
@@ -24,22 +24,22 @@ void require_screen_toolbar(py::handle app, py::handle screen_toolbar) {
 // which also ends a count that only flickers between two values; at most 30
 // Escapes.
 void close_open_screens(py::handle screen_toolbar) {
-    py::object exex_cnt = py::none(), ex_cnt = py::none();
+    py::object count_two_passes_ago = py::none(), count_last_pass = py::none();
     for (int pass = 0; pass < 30; ++pass) {
-        py::object child_cnt = screen_toolbar.attr("control_count")();
-        if (equal(child_cnt, exex_cnt))
+        py::object count = screen_toolbar.attr("control_count")();
+        if (equal(count, count_two_passes_ago))
             return;
-        exex_cnt = ex_cnt;
-        ex_cnt = child_cnt;
+        count_two_passes_ago = count_last_pass;
+        count_last_pass = count;
         global("send_keys")("{VK_ESCAPE}");
     }
 }
 
 // Screens are opened by typing their number here, so the focus is left in it.
-void focus_menu_toolbar(py::handle app) {
+void focus_menu_toolbar(py::handle main_window) {
     bool focused = attempt([&] {
-        hts::outline(hts::control(hts::titled(app, "메뉴툴바"), "Edit"));
-        hts::control(hts::titled(app, "메뉴툴바"), "Edit").attr("set_focus")();
+        hts::outline(hts::control(hts::titled(main_window, "메뉴툴바"), "Edit"));
+        hts::control(hts::titled(main_window, "메뉴툴바"), "Edit").attr("set_focus")();
     });
     if (!focused)
         error(menu_toolbar_off);
@@ -47,10 +47,10 @@ void focus_menu_toolbar(py::handle app) {
 
 // With the HTS memory security on, the automation layer cannot allocate in
 // the HTS process and the list and grid reads of the later calls would fail.
-void probe_memory(py::handle app) {
+void probe_memory(py::handle main_window) {
     bool refused = false;
     try {
-        global("RemoteMemoryBlock")(app); // released again as soon as it is dropped
+        global("RemoteMemoryBlock")(main_window); // released again as soon as it is dropped
         return;
     } catch (py::error_already_set &failure) {
         refused = failure.matches(PyExc_TypeError);
@@ -65,13 +65,13 @@ void probe_memory(py::handle app) {
 } // namespace
 
 void ready() {
-    py::object catch_ = hts::connect(hts::find_main_window());
-    py::object app = hts::main_window(catch_);
-    py::object screen_toolbar = hts::titled(app, "화면툴바");
-    require_screen_toolbar(app, screen_toolbar);
+    py::object hts_app = hts::connect(hts::find_main_window());
+    py::object main_window = hts::main_window(hts_app);
+    py::object screen_toolbar = hts::titled(main_window, "화면툴바");
+    require_screen_toolbar(main_window, screen_toolbar);
     close_open_screens(screen_toolbar);
-    focus_menu_toolbar(app);
-    probe_memory(app);
+    focus_menu_toolbar(main_window);
+    probe_memory(main_window);
 }
 
 } // namespace tavro

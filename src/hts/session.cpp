@@ -152,8 +152,8 @@ py::object initial() {
 
     set_global("lock", py::bool_(true));
 
-    py::object catch_ = hts::connect(hwnd);
-    py::object top_window = hts::front_window(catch_);
+    py::object hts_app = hts::connect(hwnd);
+    py::object top_window = hts::front_window(hts_app);
 
     if (!restore(hwnd))
         return py::str("화면 복구 실패");

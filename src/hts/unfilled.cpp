@@ -30,15 +30,15 @@ void tick(py::handle box) {
 }
 
 void fin() {
-    py::object app = hts::main_window(hts::connect());
+    py::object main_window = hts::main_window(hts::connect());
     global("send_keys")("{VK_ESCAPE}{VK_ESCAPE}{VK_ESCAPE}");
     info("----------");
-    hts::open_hts_screen(app, "2152", unfilled_title);
-    py::object o_list = hts::titled(app, unfilled_title);
-    o_list.attr("set_focus")();
-    select_us_market(hts::control(o_list, "Edit1"));
-    tick(hts::control(o_list, "Button8"));
-    tick(hts::control(o_list, "Button5"));
+    hts::open_hts_screen(main_window, "2152", unfilled_title);
+    py::object unfilled_screen = hts::titled(main_window, unfilled_title);
+    unfilled_screen.attr("set_focus")();
+    select_us_market(hts::control(unfilled_screen, "Edit1"));
+    tick(hts::control(unfilled_screen, "Button8"));
+    tick(hts::control(unfilled_screen, "Button5"));
 }
 
 } // namespace

@@ -79,7 +79,7 @@ class InputBlock {
 // backend, bound to the process that owns `hwnd`.
 py::object connect_to_owner(py::handle hwnd) {
     py::object application = global("application").attr("Application")();
-    application.attr("connect")(py::arg("handle") = hwnd);
+    call(application.attr("connect"), {}, {{"handle", hwnd}});
     return application;
 }
 
@@ -162,7 +162,7 @@ class CertificateLogin {
     }
 
     static py::object by_control_id(py::handle window, int control_id) {
-        return window.attr("window")(py::arg("found_index") = 0, py::arg("control_id") = control_id);
+        return call(window.attr("window"), {}, {{"found_index", py::int_(0)}, {"control_id", py::int_(control_id)}});
     }
 
     // The list takes the keyboard focus from a click on its header; Down then
@@ -176,7 +176,9 @@ class CertificateLogin {
         sleep(0.2);
     }
 
-    static py::object header(py::handle front) { return front.attr("window")(py::arg("class_name") = "SysHeader32"); }
+    static py::object header(py::handle front) {
+        return call(front.attr("window"), {}, {{"class_name", py::str("SysHeader32")}});
+    }
 
     // set_focus brings the window forward; the keyboard focus is put into the
     // field itself, since typing goes to whichever control holds it.

@@ -1,6 +1,7 @@
 #include "module/body.hpp"
 
 #include "module/bindings.hpp"
+#include "module/host.hpp"
 
 namespace tavro {
 
@@ -50,10 +51,9 @@ void run_body(py::module_ &module) {
     py::object argv = sys.attr("argv");
     module.attr("app_path") = path.attr("dirname")(argv[py::int_(0)]);
 
-    py::object fh = handlers.attr("RotatingFileHandler")(setting_path + py::str("/Settings/log.txt"),
-                                                         py::arg("maxBytes") = 1000000,
-                                                         py::arg("backupCount") = 1,
-                                                         py::arg("encoding") = "utf-8");
+    py::object fh =
+        call(handlers.attr("RotatingFileHandler"), {setting_path + py::str("/Settings/log.txt")},
+             {{"maxBytes", py::int_(1000000)}, {"backupCount", py::int_(1)}, {"encoding", py::str("utf-8")}});
     module.attr("fh") = fh;
     fh.attr("setFormatter")(format);
     log.attr("addHandler")(fh);

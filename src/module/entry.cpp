@@ -29,17 +29,11 @@ extern "C" PYBIND11_EXPORT PyObject *PyInit_tavro_main() {
         return nullptr;
     }
 
-    try {
+    tavro::run_for_host(PyExc_ImportError, [raw] {
         pybind11::module_ module = pybind11::reinterpret_borrow<pybind11::module_>(raw);
         tavro::set_module(module);
         tavro::run_body(module);
-    } catch (pybind11::error_already_set &failure) {
-        failure.restore();
-    } catch (const pybind11::builtin_exception &failure) {
-        failure.set_error();
-    } catch (const std::exception &failure) {
-        PyErr_SetString(PyExc_ImportError, failure.what());
-    }
+    });
     if (PyErr_Occurred()) {
         // A failed body leaves no half-made module behind in sys.modules.
         PyObject *type, *value, *traceback;

@@ -21,8 +21,6 @@ void set_module(py::handle module) {
     the_module = module.ptr();
 }
 
-py::module_ module() { return py::reinterpret_borrow<py::module_>(the_module); }
-
 py::handle interned(const char *name) {
     // Keyed by the interned text's own UTF-8, which lives as long as it does.
     static std::unordered_map<std::string_view, PyObject *> names;
@@ -85,7 +83,9 @@ py::object global(const char *name) {
     return py::reinterpret_steal<py::object>(value);
 }
 
-void set_global(const char *name, py::handle value) { module().attr(name) = value; }
+bool has_global(const char *name) { return PyObject_HasAttr(the_module, interned(name).ptr()) == 1; }
+
+void set_global(const char *name, py::handle value) { py::handle(the_module).attr(name) = value; }
 
 void print(py::handle value) { py::module_::import("builtins").attr(interned("print"))(value); }
 
@@ -122,6 +122,8 @@ void error(py::handle text) {
 void error(const std::string &utf8) { error(py::str(utf8)); }
 
 void sleep(double seconds) { global("sleep")(seconds); }
+
+bool in_test_mode() { return equal(global("lock"), py::bool_(true)); }
 
 py::object element_not_found_error() {
     return global("pywinauto").attr(interned("findwindows")).attr(interned("ElementNotFoundError"));
@@ -161,12 +163,14 @@ bool equal(py::handle a, py::handle b) {
     return result == 1;
 }
 
-bool compare(py::handle value, long number, int op) {
-    int result = PyObject_RichCompareBool(value.ptr(), py::int_(number).ptr(), op);
+bool compare(py::handle a, py::handle b, int op) {
+    int result = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
     if (result < 0)
         throw py::error_already_set();
     return result == 1;
 }
+
+bool compare(py::handle value, long number, int op) { return compare(value, py::int_(number), op); }
 
 py::object float_or_none(py::handle text) {
     PyObject *number = PyFloat_FromString(text.ptr());

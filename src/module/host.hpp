@@ -1,13 +1,16 @@
-// The module's view of its Python host: its own namespace, the platform
-// packages that the body imported, reporting, and the few pieces of Python
-// semantics (str(), float(), ==) that the module must reproduce exactly.
+// The module's view of its Python host: the module's own attributes, read as
+// the globals of Python code (the platform packages among them, which the
+// body imports), host calls and errors, reporting, a few lookups through the
+// automation layer, and the pieces of Python semantics (str(), ==, <, float()
+// of a text) that the module must reproduce exactly.
 #pragma once
 
 #include <pybind11/pybind11.h>
 
+#include <exception>
 #include <initializer_list>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace tavro {
 
@@ -15,14 +18,19 @@ namespace py = pybind11;
 
 // The module object, as the entry created it.
 void set_module(py::handle module);
-py::module_ module();
 
 // The host's interned text of an attribute or keyword name, made once and
 // kept for the process's life: lookups by it skip building and hashing a
 // text, and hit the type attribute cache, which knows names by identity.
+// Worth it where a call runs hundreds of lookups: global()'s names, call()'s
+// keywords and the order path's attribute names (a profile of orders on the
+// simulated HTS shows the module's own time per order a quarter lower with
+// these and call() than with plain names and pybind11's keyword arguments).
+// Elsewhere a plain .attr("name") reads as well.
 py::handle interned(const char *name);
 
-// callable(*positional, name=value, ...) in one vectorcall.
+// callable(*positional, name=value, ...) in one vectorcall: the module's one
+// way to pass keyword arguments to a host call.
 py::object call(py::handle callable, std::initializer_list<py::handle> positional,
                 std::initializer_list<std::pair<const char *, py::handle>> keywords);
 
@@ -39,6 +47,10 @@ py::object to_int(py::handle value);
 // A module attribute read at call time, as a global of Python code would be:
 // absent, it raises the host's NameError.
 py::object global(const char *name);
+
+// Whether the module has the attribute now, as hasattr() tells: a lookup that
+// fails in any way counts as absent.
+bool has_global(const char *name);
 
 // A module variable set, as an assignment to a global of Python code.
 void set_global(const char *name, py::handle value);
@@ -66,6 +78,10 @@ void info(const std::string &utf8);
 // test) can replace the clock.
 void sleep(double seconds);
 
+// The order mode, read anew from the module's `lock` at each call: test
+// orders stop at the confirmation dialog and are dismissed there.
+bool in_test_mode();
+
 // Runs `work`; any Python exception it raises is dropped and the error
 // indicator left clear. Returns whether `work` ran to its end.
 template <class Work>
@@ -79,6 +95,25 @@ bool attempt(Work &&work) {
         PyErr_Clear();
         return false;
     }
+}
+
+// Runs `work` where a C entry of the module hands back to the host: a failure
+// is left as the host's error indicator, a C++ exception of the module's own
+// as the host's `other_type` with its message. Returns whether `work` ran to
+// its end.
+template <class Work>
+bool run_for_host(PyObject *other_type, Work &&work) {
+    try {
+        work();
+        return true;
+    } catch (py::error_already_set &failure) {
+        failure.restore();
+    } catch (const py::builtin_exception &failure) {
+        failure.set_error();
+    } catch (const std::exception &failure) {
+        PyErr_SetString(other_type, failure.what());
+    }
+    return false;
 }
 
 // The UI-automation layer's error for a window that no element matches, as
@@ -96,8 +131,9 @@ py::str str(py::handle value);
 bool truthy(py::handle value);
 bool equal(py::handle a, py::handle b);
 
-// Python's `value <op> number` (op one of Py_LT, Py_LE, Py_GT, ...), with the
-// host's TypeError for a value that cannot be compared with a number.
+// Python's `a <op> b` (op one of Py_LT, Py_LE, Py_GT, ...), and `value <op>
+// number`, with the host's TypeError for values that cannot be compared.
+bool compare(py::handle a, py::handle b, int op);
 bool compare(py::handle value, long number, int op);
 py::object float_or_none(py::handle text);
 bool contains(py::handle haystack, const char *needle);

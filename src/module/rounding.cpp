@@ -147,21 +147,17 @@ std::pair<PyObject *, PyObject *> bind_arguments(PyObject *const *args, Py_ssize
 // The module function's own entry: the rounding is cheaper than pybind11's
 // dispatch, so it takes the host's arguments as they come.
 PyObject *zel_round_entry(PyObject *, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-    try {
+    PyObject *result = nullptr;
+    run_for_host(PyExc_RuntimeError, [&] {
         auto [v, dis] = bind_arguments(args, nargs, kwnames);
         if (std::optional<double> rounded = plain_zel_round(v, dis))
-            return PyFloat_FromDouble(*rounded);
-        return zel_round(py::reinterpret_borrow<py::object>(v), py::reinterpret_borrow<py::object>(dis))
-            .release()
-            .ptr();
-    } catch (py::error_already_set &failure) {
-        failure.restore();
-    } catch (const py::builtin_exception &failure) {
-        failure.set_error();
-    } catch (const std::exception &failure) {
-        PyErr_SetString(PyExc_RuntimeError, failure.what());
-    }
-    return nullptr;
+            result = PyFloat_FromDouble(*rounded);
+        else
+            result = zel_round(py::reinterpret_borrow<py::object>(v), py::reinterpret_borrow<py::object>(dis))
+                         .release()
+                         .ptr();
+    });
+    return result;
 }
 
 const std::string documentation = std::string("zel_round") + signature + "\n";

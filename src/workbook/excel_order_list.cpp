@@ -14,8 +14,6 @@ namespace tavro {
 
 namespace {
 
-using namespace pybind11::literals;
-
 constexpr const char *workbook_name = "BrovaAuto.xlsx";
 constexpr const char *order_sheet = "주문리스트";
 constexpr const char *balance_sheet = "실시간잔고";
@@ -64,7 +62,8 @@ py::object open_workbook(py::handle excel, py::handle xl_path) {
             return py::reinterpret_borrow<py::object>(book);
         }
     }
-    return workbooks.attr("Open")(xl_path, "ReadOnly"_a = false, "IgnoreReadOnlyRecommended"_a = true);
+    return call(workbooks.attr("Open"), {xl_path},
+                {{"ReadOnly", py::bool_(false)}, {"IgnoreReadOnlyRecommended", py::bool_(true)}});
 }
 
 py::object excel_application() {
