@@ -161,12 +161,14 @@ bool equal(py::handle a, py::handle b) {
     return result == 1;
 }
 
-bool compare(py::handle value, long number, int op) {
-    int result = PyObject_RichCompareBool(value.ptr(), py::int_(number).ptr(), op);
+bool compare(py::handle a, py::handle b, int op) {
+    int result = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
     if (result < 0)
         throw py::error_already_set();
     return result == 1;
 }
+
+bool compare(py::handle value, long number, int op) { return compare(value, py::int_(number), op); }
 
 py::object float_or_none(py::handle text) {
     PyObject *number = PyFloat_FromString(text.ptr());

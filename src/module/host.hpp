@@ -96,8 +96,9 @@ py::str str(py::handle value);
 bool truthy(py::handle value);
 bool equal(py::handle a, py::handle b);
 
-// Python's `value <op> number` (op one of Py_LT, Py_LE, Py_GT, ...), with the
-// host's TypeError for a value that cannot be compared with a number.
+// Python's `a <op> b` (op one of Py_LT, Py_LE, Py_GT, ...), and `value <op>
+// number`, with the host's TypeError for values that cannot be compared.
+bool compare(py::handle a, py::handle b, int op);
 bool compare(py::handle value, long number, int op);
 py::object float_or_none(py::handle text);
 bool contains(py::handle haystack, const char *needle);

@@ -26,8 +26,6 @@ py::object concatenation(std::initializer_list<py::handle> pieces) {
     return sum;
 }
 
-double as_float(py::handle value) { return py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>(); }
-
 // int(value), as a double holding the whole number.
 double as_whole(py::handle value) {
     double result = PyLong_AsDouble(to_int(value).ptr());
@@ -42,21 +40,14 @@ py::object whole(double v) { return checked(PyLong_FromDouble(v)); }
 // Python converts them there; any other object meets the division itself
 // first, so that it fails as it would in Python.
 double divisor_value(py::handle dividend, py::handle divisor) {
-    if (PyFloat_Check(divisor.ptr()) || PyLong_Check(divisor.ptr())) {
-        double value = PyFloat_Check(divisor.ptr()) ? PyFloat_AS_DOUBLE(divisor.ptr()) : PyLong_AsDouble(divisor.ptr());
-        if (value == -1.0 && PyErr_Occurred())
-            throw py::error_already_set();
-        return value;
-    }
-    checked(PyNumber_TrueDivide(dividend.ptr(), divisor.ptr()));
-    return as_float(divisor);
+    if (!PyFloat_Check(divisor.ptr()) && !PyLong_Check(divisor.ptr()))
+        checked(PyNumber_TrueDivide(dividend.ptr(), divisor.ptr()));
+    return float_value(divisor);
 }
 
 // The module's `zel_round`, looked up at each use: a host's replacement is
 // the one that rounds. What it raises (a negative number) ends the plan.
 py::object rounded(py::handle value, std::size_t places) { return global("zel_round")(value, places); }
-
-double module_zel_round(double v, std::size_t places) { return as_float(rounded(py::float_(v), places)); }
 
 [[noreturn]] void raise_value_error(const char *format, int count = 0) {
     PyErr_Format(PyExc_ValueError, format, count);
@@ -67,11 +58,11 @@ double module_zel_round(double v, std::size_t places) { return as_float(rounded(
 // it is taken: a piece that is no number fails before a wrong count does.
 ProfitTarget profit_target(py::handle profit) {
     if (!contains(profit, "/"))
-        return {as_float(profit), std::nullopt};
+        return {float_value(profit), std::nullopt};
     double numbers[3];
     int count = 0;
     for (py::handle piece : profit.attr("split")("/")) {
-        double number = as_float(piece);
+        double number = float_value(piece);
         if (count == 3)
             raise_value_error("too many values to unpack (expected 3)");
         numbers[count++] = number;
@@ -126,28 +117,29 @@ py::object tavro(py::object anum, py::object code, py::object total_seed, py::ob
     }
 
     Holding holding{};
-    holding.average_price = as_float(holding_value(code, "매입가"));
+    holding.average_price = float_value(holding_value(code, "매입가"));
     py::object full_code = holding_value(code, "종목명");
     holding.quantity = as_whole(holding_value(code, "보유량"));
-    holding.current_price = as_float(rounded(holding_value(code, "현재가"), 2));
+    holding.current_price = float_value(rounded(holding_value(code, "현재가"), 2));
 
+    ModuleRounding zel_round(float_value);
     double returns = planned([&] { return profit_loss(holding); });
     // The spending that the seed divides is a float, whatever the seed is.
     double seed_total = divisor_value(py::float_(1.0), total_seed);
-    double progress = planned([&] { return progress_rate(holding, seed_total, module_zel_round); });
+    double progress = planned([&] { return progress_rate(holding, seed_total, zel_round); });
     info(concatenation({code, py::str(" | 현재가 "), float_text(holding.current_price), py::str(" | 평단 "),
                             float_text(holding.average_price), py::str(" | 목표 "), profit, py::str("%"),
                             py::str(" | 진행률 "), float_text(progress), py::str("%"),
                             py::str(" | 수익율 "), float_text(returns), py::str("%")}));
 
     ProfitTarget target = profit_target(profit);
-    SellOrders sells = planned([&] { return sell_orders(holding, target, module_zel_round); });
+    SellOrders sells = planned([&] { return sell_orders(holding, target, zel_round); });
 
     PlanVersion version = plan_version(type);
     BuyOrders buys =
-        planned([&] { return buy_prices(holding, sells, sell_order_type(loc), version, module_zel_round); });
+        planned([&] { return buy_prices(holding, sells, sell_order_type(loc), version, zel_round); });
     Seed seed{seed_total, divisor_value(total_seed, split), PyLong_Check(total_seed.ptr()) && PyLong_Check(split.ptr())};
-    planned([&] { buy_quantities(buys, version, progress, seed, module_zel_round); });
+    planned([&] { buy_quantities(buys, version, progress, seed, zel_round); });
     if (const char *note = note_text(buys.note))
         info(concatenation({code, py::str(note)}));
 

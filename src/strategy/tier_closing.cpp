@@ -1,6 +1,7 @@
 // make_table's closing steps, the same for every plan: the current tier, the
 // re-basing of tier 1 in the host's screen, the day's main order and the
 // extra orders on the neighbouring rows, and the result.
+#include "strategy/plan_faults.hpp"
 #include "strategy/planner_calls.hpp"
 #include "strategy/tier_table.hpp"
 
@@ -10,15 +11,8 @@ namespace tavro::strategy {
 
 namespace {
 
-// Python's `a <op> b`.
-bool holds(py::handle a, int op, py::handle b) {
-    int result = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
-    if (result < 0)
-        throw py::error_already_set();
-    return result == 1;
-}
-
-// Python's int(): whole numbers by truncation toward zero.
+// The order mode: test orders stop at the confirmation dialog.
+bool in_test_mode() { return equal(global("lock"), py::bool_(true)); }
 
 void say(std::initializer_list<py::handle> pieces) { global("info")(join(pieces)); }
 
@@ -64,17 +58,15 @@ void rebase_first_tier(const TierCall &call, const BuiltPlan &plan, const DayOrd
     screen.attr("ids").attr("orvane_unit_price").attr("text") = str(sell_target);
     call.parent.attr("orv_save")();
 
-    Stepped<std::int64_t> new_qty =
-        rebased_first_quantity(plan.outcome.first_share, first.sell_target, ModuleRounding());
-    if (new_qty.failure)
-        raise_step_failure(new_qty.failure, {});
-    py::int_ delta_qty(first.cum - new_qty.value);
+    std::int64_t new_qty = planned(
+        [&] { return rebased_first_quantity(plan.outcome.first_share, first.sell_target, ModuleRounding(plan_float)); });
+    py::int_ delta_qty(first.cum - new_qty);
     say({py::str("1티어 갱신으로 인한 잔고량 차이는 "), delta_qty,
          py::str("개이며, 기존 1티어 가격으로 매도하여 잔고량을 맞춥니다.")});
     py::object excess = delta_qty - diff_qty;
     // A float price, as the confirmation dialog reads it back, also for a
     // whole-number tier-1 price.
-    if (holds(excess, Py_GT, py::int_(0)))
+    if (compare(excess, 0, Py_GT))
         orders.place(Side::sell, to_int(excess), checked(PyNumber_Float(call.t1_avg.ptr())));
 }
 
@@ -85,13 +77,13 @@ void place_neighbour_orders(const TierCall &call, const BuiltPlan &plan, const D
     const std::size_t count = plan.outcome.rows.size();
     auto pooled = [&plan](std::size_t row) { return row >= plan.outcome.pooled_from; };
     const py::object &price = call.now_price;
-    if (n >= 3 && holds(price, Py_GT, field(plan, n - 1, sell_target_at)) && !pooled(n - 2))
+    if (n >= 3 && compare(price, field(plan, n - 1, sell_target_at), Py_GT) && !pooled(n - 2))
         orders.place(Side::sell, to_int(field(plan, n - 2, target_qty_at)), field(plan, n - 2, sell_target_at));
-    if (n >= 2 && holds(price, Py_GT, field(plan, n, sell_target_at)) && !pooled(n - 1))
+    if (n >= 2 && compare(price, field(plan, n, sell_target_at), Py_GT) && !pooled(n - 1))
         orders.place(Side::sell, to_int(field(plan, n - 1, target_qty_at)), field(plan, n - 1, sell_target_at));
-    if (n + 1 < count && holds(price, Py_LT, field(plan, n, next_avg_at)))
+    if (n + 1 < count && compare(price, field(plan, n, next_avg_at), Py_LT))
         orders.place(Side::buy, to_int(field(plan, n + 1, next_qty_at)), field(plan, n + 1, next_avg_at));
-    if (n + 2 < count && holds(price, Py_LT, field(plan, n + 1, next_avg_at)))
+    if (n + 2 < count && compare(price, field(plan, n + 1, next_avg_at), Py_LT))
         orders.place(Side::buy, to_int(field(plan, n + 2, next_qty_at)), field(plan, n + 2, next_avg_at));
 }
 
@@ -107,34 +99,29 @@ py::object close_tier_plan(const TierCall &call, const BuiltPlan &plan) {
         return py::make_tuple(qty_list, py::object(global("zel").attr("t1")[py::int_(0)]));
 
     std::size_t n = 0;
-    while (n < rows.size() && !holds(py::int_(rows[n].cum), Py_GE, call.now_qty))
+    while (n < rows.size() && !compare(py::int_(rows[n].cum), call.now_qty, Py_GE))
         ++n;
     if (n == rows.size()) {
-        global("error")(join({call.code, py::str(" 종목의 티어별 누적수량입니다.\n\n"), qty_list,
-                              py::str("\n\n투자금과 1티어 매입가를 확인해주세요.")}));
-        // Past an `error` that returned, the next steps find no current row.
-        order_type_now();
-        raise_error(PyExc_TypeError, "'NoneType' object is not subscriptable");
+        error(join({call.code, py::str(" 종목의 티어별 누적수량입니다.\n\n"), qty_list,
+                    py::str("\n\n투자금과 1티어 매입가를 확인해주세요.")}));
     }
     const TierRow &current = rows[n];
     py::object diff_qty = to_int(py::int_(current.cum) - call.now_qty);
     say({call.code, py::str(" 현재 "), field(plan, n, label_at), py::str("이며, 현재가 "), call.now_price,
          py::str(" USD 입니다.")});
-    if (holds(diff_qty, Py_GT, py::int_(0)))
+    if (compare(diff_qty, 0, Py_GT))
         say({py::str("현재 보유량은 "), to_int(call.now_qty), py::str("개이며 티어 기준 대비 "), diff_qty,
              py::str("개 모자랍니다.")});
 
     DayOrders orders(call, order_type_now());
-    Stepped<double> threshold = sell_threshold(current, ModuleRounding());
-    if (threshold.failure)
-        raise_step_failure(threshold.failure, {});
+    double threshold = planned([&] { return sell_threshold(current, ModuleRounding(plan_float)); });
 
     py::object sell_target = field(plan, n, sell_target_at);
     py::object now_type;
-    if (n == 0 && holds(call.now_price, Py_GE, sell_target)) {
+    if (n == 0 && compare(call.now_price, sell_target, Py_GE)) {
         now_type = py::str("1티어_갱신_END_NOMATCH");
         rebase_first_tier(call, plan, orders, diff_qty);
-    } else if (holds(call.now_price, Py_GE, py::float_(threshold.value))) {
+    } else if (compare(call.now_price, py::float_(threshold), Py_GE)) {
         now_type = join({py::str("매도_"), order_type_now()});
         if (n != 0)
             orders.place(Side::sell, to_int(field(plan, n, target_qty_at) - diff_qty), sell_target);
@@ -147,7 +134,7 @@ py::object close_tier_plan(const TierCall &call, const BuiltPlan &plan) {
     place_neighbour_orders(call, plan, orders, n);
 
     py::list before;
-    if (equal(global("lock"), py::bool_(true))) {
+    if (in_test_mode()) {
         for (int i = 0; i < 7; ++i)
             before.append(py::int_(0));
     } else {

@@ -4,38 +4,15 @@
 #include "strategy/tier_table.hpp"
 
 #include "module/bindings.hpp"
-#include "module/rounding.hpp"
 #include "strategy/plan_faults.hpp"
+#include "strategy/planner_calls.hpp"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 namespace tavro::strategy {
 
 namespace {
-
-// float() of a number the way Python's mixed arithmetic takes it.
-py::object mixed_float(py::handle value) {
-    if (PyLong_Check(value.ptr())) {
-        double converted = PyLong_AsDouble(value.ptr());
-        if (converted == -1.0 && PyErr_Occurred())
-            throw py::error_already_set();
-        return py::float_(converted);
-    }
-    return checked(PyNumber_Float(value.ptr()));
-}
-
-// A number that the host computed for the plan, which goes on with it as a
-// float; another kind of result is refused.
-double plan_float(const py::object &result) {
-    if (!PyFloat_Check(result.ptr())) {
-        PyErr_Format(PyExc_TypeError, "make_table computes with int and float numbers, not '%.200s'",
-                     Py_TYPE(result.ptr())->tp_name);
-        throw py::error_already_set();
-    }
-    return PyFloat_AS_DOUBLE(result.ptr());
-}
 
 bool plain_number(py::handle value) { return PyFloat_Check(value.ptr()) || PyLong_Check(value.ptr()); }
 
@@ -54,19 +31,8 @@ public:
         }
     }
 
-    std::vector<py::error_already_set> failures;
+    HostFailures failures;
 };
-
-// The module's `zel` at this moment.
-py::object zel_now() {
-    static PyObject *name = PyUnicode_InternFromString("zel");
-    PyObject *zel = PyObject_GetAttr(module().ptr(), name);
-    if (zel == nullptr) {
-        PyErr_Clear();
-        return global("zel"); // the host's NameError
-    }
-    return py::reinterpret_steal<py::object>(zel);
-}
 
 // ---- fixed plans ----
 
@@ -75,18 +41,17 @@ BuiltPlan build_fixed(FixedKind kind, const TierCall &call) {
     const py::object &price = call.t1_avg, &money = call.total_input;
     FixedInputs inputs;
     inputs.scaled_first = host([&] { return price * py::int_(fixed_second_factor(kind)) / py::int_(100); });
-    inputs.first_price = host([&] { return mixed_float(price); });
+    inputs.first_price = host([&] { return py::float_(float_value(price)); });
     inputs.first_sell = host([&] { return price * py::int_(106) / py::int_(100); });
     inputs.share_6 = host([&] { return money / py::int_(6); });
     inputs.share_12 = host([&] { return money / py::int_(12); });
     inputs.share_24 = host([&] { return money / py::int_(24); });
 
-    BuiltPlan plan{fixed_plan(kind, inputs, ModuleRounding(call.t1_avg)), py::list()};
-    if (plan.outcome.failure)
-        raise_step_failure(plan.outcome.failure, host.failures);
+    ModuleRounding rounding(plan_float, call.t1_avg);
+    BuiltPlan plan{planned([&] { return fixed_plan(kind, inputs, rounding); }, host.failures), py::list()};
     for (const TierRow &row : plan.outcome.rows)
         plan.rows.append(row_object(row));
-    zel_now().attr("t1") = plan.rows[0];
+    global("zel").attr("t1") = plan.rows[0];
     return plan;
 }
 
@@ -167,7 +132,7 @@ public:
     void number(Field field, std::int64_t tier, double value) override { store(field, tier, py::float_(value)); }
     void whole(Field field, std::int64_t tier, std::int64_t value) override { store(field, tier, py::int_(value)); }
     void first_cum_from_qty() override {
-        py::object zel = zel_now();
+        py::object zel = global("zel");
         zel.attr("t1_cum") = zel.attr("t1_qty");
     }
     void row(const TierRow &row) override {
@@ -181,7 +146,7 @@ private:
         set(attribute_names().of(static_cast<int>(field), tier), value);
     }
     static void set(PyObject *name, py::handle value) {
-        if (PyObject_SetAttr(zel_now().ptr(), name, value.ptr()) < 0)
+        if (PyObject_SetAttr(global("zel").ptr(), name, value.ptr()) < 0)
             throw py::error_already_set();
     }
 
@@ -194,23 +159,23 @@ private:
 // float(), as a Fraction does in arithmetic with floats.
 Operand even_first_price(HostOperands &host, const TierCall &call, const EvenParams &params, const Operand &share) {
     const py::object &price = call.t1_avg;
-    if (plain_number(price))
-        return host([&] { return mixed_float(price); });
-    Operand first;
-    if (params.count >= 2)
-        first = host([&] { return price * py::float_(100 - params.step); });
-    else if (params.count == 1 && share.failure < 0)
-        first = host([&] { return py::float_(share.value) / price; });
-    else
-        return Operand{};
-    if (first.failure >= 0)
-        return first;
-    return host([&] { return checked(PyNumber_Float(price.ptr())); });
+    if (!plain_number(price)) {
+        Operand first;
+        if (params.count >= 2)
+            first = host([&] { return price * py::float_(100 - params.step); });
+        else if (params.count == 1 && share.failure < 0)
+            first = host([&] { return py::float_(share.value) / price; });
+        else
+            return Operand{};
+        if (first.failure >= 0)
+            return first;
+    }
+    return host([&] { return py::float_(float_value(price)); });
 }
 
 BuiltPlan build_even(const TierCall &call) {
     EvenKind kind = even_kind(call.kind);
-    zel_now().attr("t1_avg") = call.t1_avg;
+    global("zel").attr("t1_avg") = call.t1_avg;
 
     HostOperands host;
     EvenInputs inputs;
@@ -221,11 +186,10 @@ BuiltPlan build_even(const TierCall &call) {
     BuiltPlan plan{PlanOutcome{}, py::list()};
     py::list rows;
     ZelStores stores(rows);
-    plan.outcome = even_plan(kind.params, inputs, stores, ModuleRounding());
-    if (plan.outcome.failure)
-        raise_step_failure(plan.outcome.failure, host.failures);
+    ModuleRounding rounding(plan_float);
+    plan.outcome = planned([&] { return even_plan(kind.params, inputs, stores, rounding); }, host.failures);
     plan.rows = rows;
-    py::object first_share = zel_now().attr("t1_share");
+    py::object first_share = global("zel").attr("t1_share");
     if (PyFloat_Check(first_share.ptr()))
         plan.outcome.first_share = PyFloat_AS_DOUBLE(first_share.ptr());
 
@@ -255,30 +219,6 @@ py::object make_table(py::object parent, py::object anum, py::object code, py::o
 
 } // namespace
 
-py::object ModuleRounding::replacement() {
-    py::object function = global("zel_round");
-    return is_module_zel_round(function) ? py::object() : function;
-}
-
-Stepped<double> ModuleRounding::through(const py::object &function, py::handle value, std::size_t places) {
-    return {plan_float(function(value, py::int_(places))), {}};
-}
-
-Stepped<double> ModuleRounding::operator()(double v, std::size_t places) const {
-    py::object other = replacement();
-    return other ? through(other, py::float_(v), places) : TierRounding::operator()(v, places);
-}
-
-Stepped<double> ModuleRounding::whole(std::int64_t v) const {
-    py::object other = replacement();
-    return other ? through(other, py::int_(v), 0) : TierRounding::whole(v);
-}
-
-Stepped<double> ModuleRounding::first_price(double v, std::size_t places) const {
-    py::object other = replacement();
-    return other ? through(other, first_price_, places) : TierRounding::first_price(v, places);
-}
-
 py::list row_object(const TierRow &row) {
     py::list object;
     object.append(py::int_(row.cum));
@@ -293,33 +233,6 @@ py::list row_object(const TierRow &row) {
         object.append(py::int_(row.next_qty));
     }
     return object;
-}
-
-void raise_step_failure(const Failure &failure, const std::vector<py::error_already_set> &operands) {
-    switch (failure.kind) {
-    case StepFailure::negative:
-        error("Negative Number is not available");
-    case StepFailure::zero_division:
-        checked(PyNumber_TrueDivide(py::float_(1.0).ptr(), py::float_(0.0).ptr()));
-        break;
-    case StepFailure::names_inf:
-        raise_error(PyExc_NameError, "name 'inf' is not defined");
-    case StepFailure::names_nan:
-        raise_error(PyExc_NameError, "name 'nan' is not defined");
-    case StepFailure::whole_of_infinity:
-        checked(PyNumber_Long(py::float_(HUGE_VAL).ptr()));
-        break;
-    case StepFailure::whole_of_nan:
-        checked(PyNumber_Long(py::float_(std::nan("")).ptr()));
-        break;
-    case StepFailure::quantity_range:
-        raise_error(PyExc_OverflowError, "tier quantity too large");
-    case StepFailure::operand:
-        throw operands[static_cast<std::size_t>(failure.operand)];
-    case StepFailure::none:
-        break;
-    }
-    raise_error(PyExc_RuntimeError, "make_table: a plan step failed without a reason");
 }
 
 } // namespace tavro::strategy

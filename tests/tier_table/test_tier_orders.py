@@ -135,6 +135,17 @@ def test_no_row_holds_the_quantity(planner, log_lines):
     assert log_lines[2:] == [message] and planner.events == []
 
 
+def test_an_error_that_returns_still_ends_the_call_with_its_text(planner, tavro, monkeypatch, log_lines):
+    seen = []
+    monkeypatch.setattr(tavro, "error", seen.append)
+    monkeypatch.setattr(tavro, "time_is", lambda: pytest.fail("time_is read past the error"))
+    with pytest.raises(Exception) as raised:
+        planner.make_table(*PLAN, 111, 10.0, KIND)
+    assert type(raised.value) is Exception
+    assert seen == [str(raised.value)] and str(raised.value).startswith("QQQ 종목의 티어별 누적수량입니다.")
+    assert str(raised.value) not in log_lines and planner.events == []
+
+
 def test_empty_plan_has_no_current_row(planner):
     planner.make_table(*PLAN, 0, 10.0, KIND, code="LETMEKNOW")
     with pytest.raises(Exception, match="^QQQ 종목의 티어별 누적수량입니다.\n\n\n\n투자금과"):

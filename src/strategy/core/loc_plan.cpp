@@ -1,7 +1,6 @@
 #include "strategy/core/loc_plan.hpp"
 
 #include "module/core/rounding.hpp"
-#include "strategy/core/plan_arithmetic.hpp"
 
 #include <algorithm>
 
@@ -12,17 +11,17 @@ namespace {
 // No buy is priced above 115 % of the current price.
 constexpr double buy_cap = 1.15;
 
-double cents(Rounding zel_round, double v) { return zel_round(v, 2); }
+double cents(const Rounding &zel_round, double v) { return zel_round(v, 2); }
 
-double shares(Rounding zel_round, double v) { return whole_number(zel_round(v, 0)); }
+double shares(const Rounding &zel_round, double v) { return whole_number(zel_round(v, 0)); }
 
 // The sell price `percent` above the average price.
-double target_price(Rounding zel_round, const Holding &holding, double percent) {
+double target_price(const Rounding &zel_round, const Holding &holding, double percent) {
     return cents(zel_round, holding.average_price * (1.0 + percent / 100));
 }
 
 // Shares of `slices` seed slices at `price`, the money divided left to right.
-double shares_for(Rounding zel_round, const Seed &seed, double slices, double price) {
+double shares_for(const Rounding &zel_round, const Seed &seed, double slices, double price) {
     return shares(zel_round, divide(divide(slices * seed.total, seed.split, seed.whole_numbers), price));
 }
 
@@ -32,12 +31,12 @@ double profit_loss(const Holding &holding) {
     return python_round((divide(holding.current_price, holding.average_price) - 1.0) * 100, 1);
 }
 
-double progress_rate(const Holding &holding, double total_seed, Rounding zel_round) {
+double progress_rate(const Holding &holding, double total_seed, const Rounding &zel_round) {
     double total_spending = holding.average_price * holding.quantity;
     return zel_round(divide(total_spending, total_seed) * 100, 1);
 }
 
-SellOrders sell_orders(const Holding &holding, const ProfitTarget &target, Rounding zel_round) {
+SellOrders sell_orders(const Holding &holding, const ProfitTarget &target, const Rounding &zel_round) {
     SellOrders sells{};
     if (!target.split) {
         sells.qty = holding.quantity;
@@ -52,7 +51,7 @@ SellOrders sell_orders(const Holding &holding, const ProfitTarget &target, Round
 }
 
 BuyOrders buy_prices(const Holding &holding, SellOrders &sells, SellOrderType type, PlanVersion version,
-                     Rounding zel_round) {
+                     const Rounding &zel_round) {
     double capped = holding.current_price * buy_cap;
     double big_factor = version == PlanVersion::v1 ? 1.1 : 1.05;
     BuyOrders buys{};
@@ -74,7 +73,7 @@ BuyOrders buy_prices(const Holding &holding, SellOrders &sells, SellOrderType ty
 }
 
 void buy_quantities(BuyOrders &buys, PlanVersion version, double progress_rate, const Seed &seed,
-                    Rounding zel_round) {
+                    const Rounding &zel_round) {
     buys.qty_small = shares_for(zel_round, seed, 1, buys.price_small);
     buys.qty_big = shares_for(zel_round, seed, 1, buys.price_big);
 

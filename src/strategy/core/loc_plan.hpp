@@ -1,16 +1,14 @@
 // The LOC averaging plan of one holding: its progress against the seed, its
-// return, and the day's two sells and two LOC buys. Each step fails with the
-// fault the host would raise there (plan_arithmetic.hpp).
+// return, and the day's two sells and two LOC buys. Each step throws the
+// fault the host would raise there (plan_arithmetic.hpp); zel_round is the
+// module's own attribute, handed in, so that a host's replacement rounds.
 #pragma once
 
-#include <cstddef>
+#include "strategy/core/plan_arithmetic.hpp"
+
 #include <optional>
 
 namespace tavro::strategy {
-
-// zel_round(v, places) as the plan reaches it: the module hands in its own
-// `zel_round` attribute, so that a host's replacement is the one that rounds.
-using Rounding = double (*)(double v, std::size_t places);
 
 // The holding's balance row as the plan reads it.
 struct Holding {
@@ -30,7 +28,7 @@ struct Seed {
 double profit_loss(const Holding &holding);
 
 // The money spent on the holding against the seed, in percent, half up to 1 place.
-double progress_rate(const Holding &holding, double total_seed, Rounding zel_round);
+double progress_rate(const Holding &holding, double total_seed, const Rounding &zel_round);
 
 // P alone, or P/Q/R: R percent of the holding sold Q percent above the average.
 struct ProfitTarget {
@@ -48,7 +46,7 @@ struct SellOrders {
     std::optional<double> price_split;
 };
 
-SellOrders sell_orders(const Holding &holding, const ProfitTarget &target, Rounding zel_round);
+SellOrders sell_orders(const Holding &holding, const ProfitTarget &target, const Rounding &zel_round);
 
 enum class SellOrderType { after_hours, loc, other }; // "AFTER지정", "LOC", any other
 enum class PlanVersion { v1, v2, split, other };       // "V1.0", "V2.0", "Split", any other
@@ -63,10 +61,10 @@ struct BuyOrders {
 // The buy prices and the order type's adjustments, which may raise the
 // sells' prices too; the quantities are left at 0.
 BuyOrders buy_prices(const Holding &holding, SellOrders &sells, SellOrderType type, PlanVersion version,
-                     Rounding zel_round);
+                     const Rounding &zel_round);
 
 // The quantities of `buys` from the seed's slices, then the version rule.
 void buy_quantities(BuyOrders &buys, PlanVersion version, double progress_rate, const Seed &seed,
-                    Rounding zel_round);
+                    const Rounding &zel_round);
 
 } // namespace tavro::strategy

@@ -1,61 +1,61 @@
 #include "strategy/core/tier_plan.hpp"
 
-#include "module/core/rounding.hpp"
-
 #include <cmath>
 
 namespace tavro::strategy {
 
 namespace {
 
-Failure failed(StepFailure kind) { return Failure{kind, -1}; }
-
-// int() of a float, for share counts.
-Stepped<std::int64_t> whole_of(double v) {
-    if (std::isnan(v))
-        return {0, failed(StepFailure::whole_of_nan)};
-    if (std::isinf(v))
-        return {0, failed(StepFailure::whole_of_infinity)};
-    if (v >= 9223372036854775808.0 || v < -9223372036854775808.0)
-        return {0, failed(StepFailure::quantity_range)};
-    return {static_cast<std::int64_t>(v), {}};
-}
-
 // int(zel_round(v, 0)): a share count.
-Stepped<std::int64_t> whole_rounded(double v, const TierRounding &rounded) {
-    Stepped<double> r = rounded(v, 0);
-    if (r.failure)
-        return {0, r.failure};
-    return whole_of(r.value);
-}
+std::int64_t whole_rounded(double v, const Rounding &rounded) { return share_count(rounded(v, 0)); }
 
-Stepped<double> divided(double dividend, double divisor) {
-    if (divisor == 0.0)
-        return {0.0, failed(StepFailure::zero_division)};
-    return {dividend / divisor, {}};
-}
-
-Stepped<std::int64_t> sum(std::int64_t a, std::int64_t b) {
+std::int64_t sum(std::int64_t a, std::int64_t b) {
     bool overflow = (b > 0 && a > INT64_MAX - b) || (b < 0 && a < INT64_MIN - b);
     if (overflow)
-        return {0, failed(StepFailure::quantity_range)};
-    return {a + b, {}};
+        throw plan_error(PlanFault::quantity_range);
+    return a + b;
 }
 
-Stepped<double> operand(const Operand &o) {
+double operand(const Operand &o) {
     if (o.failure >= 0)
-        return {0.0, Failure{StepFailure::operand, o.failure}};
-    return {o.value, {}};
+        throw plan_error(PlanFault::operand, o.failure);
+    return o.value;
 }
 
 // A non-finite percent in a plan text reads as a name that nothing defines.
-Failure unwritable(double percent) {
+void check_writable(double percent) {
     if (std::isnan(percent))
-        return failed(StepFailure::names_nan);
+        throw plan_error(PlanFault::names_nan);
     if (std::isinf(percent))
-        return failed(StepFailure::names_inf);
-    return {};
+        throw plan_error(PlanFault::names_inf);
 }
+
+// The tier of index `k`, counted from 1.
+std::int64_t tier_number(std::size_t k) { return static_cast<std::int64_t>(k) + 1; }
+
+// A plan's numbers by tier, tier 1 at index 0.
+struct Series {
+    explicit Series(std::size_t tiers) : prices(tiers), quantities(tiers), cums(tiers) {}
+    std::vector<double> prices;
+    std::vector<std::int64_t> quantities, cums;
+
+    // The quantity of tier `k` added to the cumulative quantity before it.
+    std::int64_t cumulative(std::size_t k) const { return k == 0 ? quantities[0] : sum(quantities[k], cums[k - 1]); }
+
+    TierRow row(std::size_t k, double sell_target, std::int64_t target_qty) const {
+        TierRow row;
+        row.cum = cums[k];
+        row.tier = tier_number(k);
+        row.sell_target = sell_target;
+        row.target_qty = target_qty;
+        row.last = k + 1 == prices.size();
+        if (!row.last) {
+            row.next_avg = prices[k + 1];
+            row.next_qty = quantities[k + 1];
+        }
+        return row;
+    }
+};
 
 // ---- fixed plans ----
 
@@ -111,39 +111,29 @@ const Operand &share_operand(const FixedInputs &inputs, int divisor) {
 }
 
 // Each price from the rounded price before it; tier 2 from t1_avg as passed.
-Failure fixed_prices(const FixedShape &shape, const FixedInputs &inputs, const TierRounding &rounded,
-                     std::vector<double> &prices) {
+void fixed_prices(const FixedShape &shape, const FixedInputs &inputs, const Rounding &rounded,
+                  std::vector<double> &prices) {
     for (std::size_t k = 1; k < shape.count; ++k) {
-        Stepped<double> raw = k == 1 ? operand(inputs.scaled_first)
-                                     : Stepped<double>{prices[k - 1] * shape.tiers[k].buy_factor / 100, {}};
-        if (raw.failure)
-            return raw.failure;
-        Stepped<double> price = rounded(raw.value, 2);
-        if (price.failure)
-            return price.failure;
-        prices[k] = price.value;
+        double raw = k == 1 ? operand(inputs.scaled_first) : prices[k - 1] * shape.tiers[k].buy_factor / 100;
+        prices[k] = rounded(raw, 2);
     }
-    return {};
 }
 
-Failure fixed_shares(const FixedShape &shape, const FixedInputs &inputs, std::vector<double> &shares) {
+std::vector<double> fixed_shares(const FixedShape &shape, const FixedInputs &inputs) {
+    std::vector<double> shares(shape.count);
     for (std::size_t k = 0; k < shape.count; ++k) {
-        Stepped<double> share = operand(share_operand(inputs, shape.tiers[k].share_divisor));
-        if (share.failure)
-            return share.failure;
-        shares[k] = shape.tiers[k].halved ? share.value / 2 : share.value;
+        double share = operand(share_operand(inputs, shape.tiers[k].share_divisor));
+        shares[k] = shape.tiers[k].halved ? share / 2 : share;
     }
-    return {};
+    return shares;
 }
 
-Stepped<double> fixed_sell(const FixedShape &shape, const FixedInputs &inputs, const TierRounding &rounded,
-                           const std::vector<double> &prices, std::size_t k) {
+double fixed_sell(const FixedShape &shape, const FixedInputs &inputs, const Rounding &rounded,
+                  const std::vector<double> &prices, std::size_t k) {
     const FixedTier &tier = shape.tiers[k];
     switch (tier.sell) {
-    case SellRule::raised_first: {
-        Stepped<double> raw = operand(inputs.first_sell);
-        return raw.failure ? raw : rounded(raw.value, 2);
-    }
+    case SellRule::raised_first:
+        return rounded(operand(inputs.first_sell), 2);
     case SellRule::first:
         return rounded.first_price(prices[0], 2);
     case SellRule::raised_own:
@@ -151,204 +141,137 @@ Stepped<double> fixed_sell(const FixedShape &shape, const FixedInputs &inputs, c
     case SellRule::price_of:
         break;
     }
-    return {prices[static_cast<std::size_t>(tier.sell_tier) - 1], {}};
+    return prices[static_cast<std::size_t>(tier.sell_tier) - 1];
+}
+
+// ---- even plans ----
+
+// Tier 2 on, each `step` percent below the rounded price before it.
+void even_prices(const EvenParams &params, const EvenInputs &inputs, EvenPlanSink &sink, const Rounding &rounded,
+                 std::vector<double> &prices) {
+    if (prices.size() >= 2)
+        check_writable(params.step);
+    for (std::size_t k = 1; k < prices.size(); ++k) {
+        double previous = k == 1 ? operand(inputs.first_price) : prices[k - 1];
+        double raw = previous * (100 - params.step) / 100;
+        sink.number(Field::avg, tier_number(k), raw);
+        prices[k] = rounded(raw, 2);
+        sink.number(Field::avg, tier_number(k), prices[k]);
+    }
+}
+
+// One share for every tier: total_input / count.
+double even_share(const EvenInputs &inputs, EvenPlanSink &sink, std::size_t tiers) {
+    if (tiers == 0)
+        return 0.0;
+    double share = operand(inputs.share);
+    for (std::size_t k = 0; k < tiers; ++k)
+        sink.number(Field::share, tier_number(k), share);
+    return share;
+}
+
+// Each tier's share at its price, rounded to a share count; tier 1 at t1_avg.
+void even_quantities(const EvenInputs &inputs, EvenPlanSink &sink, const Rounding &rounded, double share,
+                     Series &series) {
+    if (series.prices.empty())
+        return;
+    series.prices[0] = operand(inputs.first_price);
+    for (std::size_t k = 0; k < series.prices.size(); ++k) {
+        double ratio = divide(share, series.prices[k]);
+        sink.number(Field::qty, tier_number(k), ratio);
+        double r = rounded(ratio, 0);
+        sink.number(Field::qty, tier_number(k), r);
+        series.quantities[k] = share_count(r);
+        sink.whole(Field::qty, tier_number(k), series.quantities[k]);
+    }
+}
+
+// Each tier sells `target` percent above its own price.
+std::vector<double> even_sells(const EvenParams &params, EvenPlanSink &sink, const Rounding &rounded,
+                               const std::vector<double> &prices) {
+    std::vector<double> sells(prices.size());
+    if (!prices.empty())
+        check_writable(params.target);
+    for (std::size_t k = 0; k < prices.size(); ++k) {
+        double raw = prices[k] * (100 + params.target) / 100;
+        sink.number(Field::sell_target, tier_number(k), raw);
+        sells[k] = rounded(raw, 2);
+        sink.number(Field::sell_target, tier_number(k), sells[k]);
+    }
+    return sells;
+}
+
+void even_cums(EvenPlanSink &sink, Series &series) {
+    sink.first_cum_from_qty();
+    for (std::size_t k = 0; k < series.cums.size(); ++k) {
+        series.cums[k] = series.cumulative(k);
+        if (k > 0) {
+            // the sum, then its int(): the same whole number twice
+            sink.whole(Field::cum, tier_number(k), series.cums[k]);
+            sink.whole(Field::cum, tier_number(k), series.cums[k]);
+        }
+    }
 }
 
 } // namespace
 
-Stepped<double> TierRounding::operator()(double v, std::size_t places) const {
-    if (v < 0)
-        return {0.0, failed(StepFailure::negative)};
-    return {zel_round_float(v, places), {}};
-}
-
-Stepped<double> TierRounding::whole(std::int64_t v) const {
-    if (v < 0)
-        return {0.0, failed(StepFailure::negative)};
-    return {static_cast<double>(v), {}};
-}
-
 int fixed_second_factor(FixedKind kind) { return static_cast<int>(shape_of(kind).tiers[1].buy_factor); }
 
-PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs, const TierRounding &rounded) {
+PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs, const Rounding &rounded) {
     FixedShape shape = shape_of(kind);
     PlanOutcome outcome;
     outcome.pooled_from = shape.pooled_from;
-    std::vector<double> prices(shape.count), shares(shape.count);
-    std::vector<std::int64_t> quantities(shape.count), cums(shape.count);
+    Series series(shape.count);
 
-    if ((outcome.failure = fixed_prices(shape, inputs, rounded, prices)))
-        return outcome;
-    if ((outcome.failure = fixed_shares(shape, inputs, shares)))
-        return outcome;
+    fixed_prices(shape, inputs, rounded, series.prices);
+    std::vector<double> shares = fixed_shares(shape, inputs);
     // Tier 1 divides by t1_avg as passed, which the host made a float first.
-    Stepped<double> first = operand(inputs.first_price);
-    if ((outcome.failure = first.failure))
-        return outcome;
-    prices[0] = first.value;
-    for (std::size_t k = 0; k < shape.count; ++k) {
-        Stepped<double> ratio = divided(shares[k], prices[k]);
-        Stepped<std::int64_t> qty =
-            ratio.failure ? Stepped<std::int64_t>{0, ratio.failure} : whole_rounded(ratio.value, rounded);
-        if ((outcome.failure = qty.failure))
-            return outcome;
-        quantities[k] = qty.value;
-    }
-    for (std::size_t k = 0; k < shape.count; ++k) {
-        Stepped<std::int64_t> cum = k == 0 ? Stepped<std::int64_t>{quantities[0], {}} : sum(quantities[k], cums[k - 1]);
-        if ((outcome.failure = cum.failure))
-            return outcome;
-        cums[k] = cum.value;
-    }
+    series.prices[0] = operand(inputs.first_price);
+    for (std::size_t k = 0; k < shape.count; ++k)
+        series.quantities[k] = whole_rounded(divide(shares[k], series.prices[k]), rounded);
+    for (std::size_t k = 0; k < shape.count; ++k)
+        series.cums[k] = series.cumulative(k);
 
     std::int64_t pool = 0;
     for (std::size_t k = 0; k < shape.count; ++k) {
-        Stepped<double> sell = fixed_sell(shape, inputs, rounded, prices, k);
-        if ((outcome.failure = sell.failure))
-            return outcome;
+        double sell = fixed_sell(shape, inputs, rounded, series.prices, k);
         // Every sell quantity goes through zel_round: a float on the way, so
         // a pooled sum is whole only as far as a double holds it.
-        Stepped<std::int64_t> lot =
-            k >= shape.pooled_from ? sum(pool, quantities[k]) : Stepped<std::int64_t>{quantities[k], {}};
-        if ((outcome.failure = lot.failure))
-            return outcome;
+        std::int64_t lot = series.quantities[k];
         if (k >= shape.pooled_from)
-            pool = lot.value;
-        Stepped<double> lot_rounded = rounded.whole(lot.value);
-        Stepped<std::int64_t> target = lot_rounded.failure ? Stepped<std::int64_t>{0, lot_rounded.failure}
-                                                           : whole_of(lot_rounded.value);
-        if ((outcome.failure = target.failure))
-            return outcome;
-        TierRow row;
-        row.cum = cums[k];
-        row.tier = static_cast<std::int64_t>(k) + 1;
-        row.sell_target = sell.value;
-        row.target_qty = target.value;
-        row.last = k + 1 == shape.count;
-        if (!row.last) {
-            row.next_avg = prices[k + 1];
-            row.next_qty = quantities[k + 1];
-        }
-        outcome.rows.push_back(row);
+            lot = pool = sum(pool, lot);
+        outcome.rows.push_back(series.row(k, sell, share_count(rounded.whole(lot))));
     }
     outcome.first_share = shares[0];
     return outcome;
 }
 
 PlanOutcome even_plan(const EvenParams &params, const EvenInputs &inputs, EvenPlanSink &sink,
-                      const TierRounding &rounded) {
+                      const Rounding &rounded) {
+    std::size_t tiers = params.count > 0 ? static_cast<std::size_t>(params.count) : 0;
     PlanOutcome outcome;
-    std::int64_t count = params.count > 0 ? params.count : 0;
-    std::size_t tiers = static_cast<std::size_t>(count);
     outcome.pooled_from = tiers;
-    std::vector<double> prices(tiers);
-    std::vector<std::int64_t> quantities(tiers), cums(tiers);
-    auto fail = [&outcome](Failure failure) {
-        outcome.failure = failure;
-        return outcome;
-    };
+    Series series(tiers);
 
-    Stepped<double> first = operand(inputs.first_price);
-    if (tiers >= 2) {
-        if (Failure f = unwritable(params.step))
-            return fail(f);
-    }
-    for (std::size_t k = 1; k < tiers; ++k) {
-        if (k == 1 && first.failure)
-            return fail(first.failure);
-        double previous = k == 1 ? first.value : prices[k - 1];
-        double raw = previous * (100 - params.step) / 100;
-        sink.number(Field::avg, static_cast<std::int64_t>(k) + 1, raw);
-        Stepped<double> price = rounded(raw, 2);
-        if (price.failure)
-            return fail(price.failure);
-        sink.number(Field::avg, static_cast<std::int64_t>(k) + 1, price.value);
-        prices[k] = price.value;
-    }
-    if (tiers >= 1) {
-        Stepped<double> share = operand(inputs.share);
-        if (share.failure)
-            return fail(share.failure);
-        outcome.first_share = share.value;
-        for (std::size_t k = 0; k < tiers; ++k)
-            sink.number(Field::share, static_cast<std::int64_t>(k) + 1, share.value);
-    }
+    even_prices(params, inputs, sink, rounded, series.prices);
+    outcome.first_share = even_share(inputs, sink, tiers);
+    even_quantities(inputs, sink, rounded, outcome.first_share, series);
+    std::vector<double> sells = even_sells(params, sink, rounded, series.prices);
+    even_cums(sink, series);
     for (std::size_t k = 0; k < tiers; ++k) {
-        if (k == 0 && first.failure)
-            return fail(first.failure);
-        if (k == 0)
-            prices[0] = first.value;
-        std::int64_t tier = static_cast<std::int64_t>(k) + 1;
-        Stepped<double> ratio = divided(outcome.first_share, prices[k]);
-        if (ratio.failure)
-            return fail(ratio.failure);
-        sink.number(Field::qty, tier, ratio.value);
-        Stepped<double> r = rounded(ratio.value, 0);
-        if (r.failure)
-            return fail(r.failure);
-        sink.number(Field::qty, tier, r.value);
-        Stepped<std::int64_t> whole = whole_of(r.value);
-        if (whole.failure)
-            return fail(whole.failure);
-        sink.whole(Field::qty, tier, whole.value);
-        quantities[k] = whole.value;
-    }
-    std::vector<double> sells(tiers);
-    if (tiers >= 1) {
-        if (Failure f = unwritable(params.target))
-            return fail(f);
-    }
-    for (std::size_t k = 0; k < tiers; ++k) {
-        std::int64_t tier = static_cast<std::int64_t>(k) + 1;
-        double raw = prices[k] * (100 + params.target) / 100;
-        sink.number(Field::sell_target, tier, raw);
-        Stepped<double> sell = rounded(raw, 2);
-        if (sell.failure)
-            return fail(sell.failure);
-        sink.number(Field::sell_target, tier, sell.value);
-        sells[k] = sell.value;
-    }
-    sink.first_cum_from_qty();
-    for (std::size_t k = 0; k < tiers; ++k) {
-        Stepped<std::int64_t> cum = k == 0 ? Stepped<std::int64_t>{quantities[0], {}} : sum(quantities[k], cums[k - 1]);
-        if (cum.failure)
-            return fail(cum.failure);
-        cums[k] = cum.value;
-        if (k > 0) {
-            // the sum, then its int(): the same whole number twice
-            sink.whole(Field::cum, static_cast<std::int64_t>(k) + 1, cum.value);
-            sink.whole(Field::cum, static_cast<std::int64_t>(k) + 1, cum.value);
-        }
-    }
-    for (std::size_t k = 0; k < tiers; ++k) {
-        TierRow row;
-        row.cum = cums[k];
-        row.tier = static_cast<std::int64_t>(k) + 1;
-        row.sell_target = sells[k];
-        row.target_qty = quantities[k];
-        row.last = k + 1 == tiers;
-        if (!row.last) {
-            row.next_avg = prices[k + 1];
-            row.next_qty = quantities[k + 1];
-        }
+        TierRow row = series.row(k, sells[k], series.quantities[k]);
         sink.row(row);
         outcome.rows.push_back(row);
     }
     return outcome;
 }
 
-Stepped<double> sell_threshold(const TierRow &row, const TierRounding &rounded) {
-    Stepped<double> half = rounded((row.sell_target - row.next_avg) / 2, 2);
-    if (half.failure)
-        return half;
-    return {row.sell_target - half.value, {}};
+double sell_threshold(const TierRow &row, const Rounding &rounded) {
+    return row.sell_target - rounded((row.sell_target - row.next_avg) / 2, 2);
 }
 
-Stepped<std::int64_t> rebased_first_quantity(double first_share, double sell_target, const TierRounding &rounded) {
-    Stepped<double> ratio = divided(first_share, sell_target);
-    if (ratio.failure)
-        return {0, ratio.failure};
-    return whole_rounded(ratio.value, rounded);
+std::int64_t rebased_first_quantity(double first_share, double sell_target, const Rounding &rounded) {
+    return whole_rounded(divide(first_share, sell_target), rounded);
 }
 
 } // namespace tavro::strategy

@@ -1,7 +1,10 @@
 // The tier plans of make_table as plain arithmetic: buy prices, shares,
-// quantities, sell prices and cumulative quantities of every tier, with the
-// failures of Python's own operations at the step where Python meets them.
+// quantities, sell prices and cumulative quantities of every tier. A step
+// throws the plan_error of the host operation that fails there, at the step
+// where Python meets it (plan_arithmetic.hpp).
 #pragma once
+
+#include "strategy/core/plan_arithmetic.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,36 +12,12 @@
 
 namespace tavro::strategy {
 
-// Why a step stopped, in the terms of the host operation that fails there.
-enum class StepFailure {
-    none,
-    negative,          // zel_round's "Negative Number is not available"
-    zero_division,     // float division by zero
-    names_inf,         // a plan text that writes the number inf as a name
-    names_nan,         // the same for nan
-    whole_of_infinity, // int() of an infinite float
-    whole_of_nan,      // int() of nan
-    quantity_range,    // a share count beyond 64 bits
-    operand,           // the host failed on an argument; `operand` says which
-};
-
-struct Failure {
-    StepFailure kind = StepFailure::none;
-    int operand = -1;
-    explicit operator bool() const { return kind != StepFailure::none; }
-};
-
-// A number that the host computed from an argument, or the failure it met,
-// which the caller keeps under `failure` and raises where the plan reaches it.
+// A number that the host computed from an argument, or the index of the
+// failure it met, which the binding keeps and raises where the plan reaches
+// the number.
 struct Operand {
     double value = 0.0;
     int failure = -1;
-};
-
-template <class T>
-struct Stepped {
-    T value{};
-    Failure failure{};
 };
 
 // One tier, as the host sees its row: [cum, "<tier>티어", sell_target,
@@ -60,21 +39,6 @@ struct PlanOutcome {
     // Rows from this index on sell at one price the lots of every row from
     // here down to themselves; rows.size() in plans without such a pool.
     std::size_t pooled_from = 0;
-    Failure failure;
-};
-
-// zel_round as the plans reach it. This one rounds here, half up on the
-// decimal text; the binding's may hand the number to whatever the host put in
-// its place, which may throw its own exception through the plan.
-class TierRounding {
-public:
-    virtual ~TierRounding() = default;
-    // zel_round(v, places) of a float.
-    virtual Stepped<double> operator()(double v, std::size_t places) const;
-    // zel_round(v, 0) of a whole number: the fixed plans' sell quantities.
-    virtual Stepped<double> whole(std::int64_t v) const;
-    // zel_round(t1_avg, places) of the tier-1 price as passed, here `v` as a float.
-    virtual Stepped<double> first_price(double v, std::size_t places) const { return (*this)(v, places); }
 };
 
 // ---- the fixed plans ------------------------------------------------------
@@ -93,7 +57,7 @@ struct FixedInputs {
 // The whole-number factor of the tier-2 price: 95 or 98.
 int fixed_second_factor(FixedKind kind);
 
-PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs, const TierRounding &rounded);
+PlanOutcome fixed_plan(FixedKind kind, const FixedInputs &inputs, const Rounding &rounded);
 
 // ---- the even plans -------------------------------------------------------
 
@@ -125,14 +89,14 @@ public:
 };
 
 PlanOutcome even_plan(const EvenParams &params, const EvenInputs &inputs, EvenPlanSink &sink,
-                      const TierRounding &rounded);
+                      const Rounding &rounded);
 
 // ---- the closing steps ----------------------------------------------------
 
 // The price between the row's sell side (at or above) and its buy side.
-Stepped<double> sell_threshold(const TierRow &row, const TierRounding &rounded);
+double sell_threshold(const TierRow &row, const Rounding &rounded);
 
 // The tier-1 quantity when tier 1 is bought at its sell price instead.
-Stepped<std::int64_t> rebased_first_quantity(double first_share, double sell_target, const TierRounding &rounded);
+std::int64_t rebased_first_quantity(double first_share, double sell_target, const Rounding &rounded);
 
 } // namespace tavro::strategy
