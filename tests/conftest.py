@@ -1,7 +1,7 @@
 """Shared fixtures.
 
 The stand-in platform packages (sim/platform) and the simulated desktop
-(sim/simdesk) go first on sys.path, never installed under their real names.
+(sim/simdesk) go first on sys.path, by pytest's pythonpath in pyproject.toml.
 The module is imported once per session, after its settings folder has been
 pointed at a temporary one: its body runs at import and writes Settings/log.txt
 there. Tests reach it through the `tavro` fixture, never by importing it at the
@@ -13,24 +13,15 @@ import os
 import subprocess
 import sys
 import textwrap
-from pathlib import Path
 
+import bootstrap
 import pytest
-
-ROOT = Path(__file__).resolve().parent.parent
-SIM_PATHS = [str(ROOT / "sim"), str(ROOT / "sim" / "platform")]
-
-for path in reversed(SIM_PATHS):
-    if path not in sys.path:
-        sys.path.insert(0, path)
 
 
 @pytest.fixture(scope="session")
 def tavro(tmp_path_factory):
     """The module, imported once with its settings folder in a temporary folder."""
-    from kivy.config import Config
-
-    Config.filename = str(tmp_path_factory.mktemp("host") / "config.ini")
+    bootstrap.set_settings_folder(tmp_path_factory.mktemp("host"))
     import tavro_main
 
     return tavro_main
@@ -60,7 +51,7 @@ def fresh_python(tmp_path):
     happens at import is tested this way."""
 
     def run(code):
-        env = dict(os.environ, PYTHONIOENCODING="utf-8", PYTHONPATH=os.pathsep.join(SIM_PATHS))
+        env = dict(os.environ, PYTHONIOENCODING="utf-8", PYTHONPATH=os.pathsep.join(bootstrap.PATHS))
         return subprocess.run(
             [sys.executable, "-c", textwrap.dedent(code)],
             cwd=tmp_path,
@@ -86,3 +77,11 @@ def desktop(tavro, monkeypatch):
     monkeypatch.setattr(tavro, "sleep", desk.clock.sleep)
     monkeypatch.setattr(tavro, "account_walk_unsettled", False, raising=False)
     return desk
+
+
+@pytest.fixture
+def hts(desktop):
+    """One running simulated HTS with its defaults."""
+    from simdesk.hts import HTS
+
+    return HTS(desktop)
