@@ -3,6 +3,7 @@
 never installed under their real names, and the host's settings folder is
 set before the module's body, which runs at import, writes its log there."""
 
+import os
 import sys
 from pathlib import Path
 
@@ -22,4 +23,4 @@ def set_settings_folder(folder):
     Settings/log.txt, at `folder`."""
     from kivy.config import Config
 
-    Config.filename = str(Path(folder) / "config.ini")
+    Config.filename = os.path.join(os.path.abspath(folder), "config.ini")
