@@ -85,3 +85,46 @@ def hts(desktop):
     from simdesk.hts import HTS
 
     return HTS(desktop)
+
+
+# The switches of each HTS screen: set them before the screen opens, or
+# while it is open for what it does next.
+
+@pytest.fixture
+def balance_settings(hts):
+    """The switches of the balance, screen 2150."""
+    return hts.settings["2150"]
+
+
+@pytest.fixture
+def mini_order_settings(hts):
+    """The switches of the mini-order window, screen 2102."""
+    return hts.settings["2102"]
+
+
+@pytest.fixture
+def unfilled_settings(hts):
+    """The switches of the unfilled orders, screen 2152."""
+    return hts.settings["2152"]
+
+
+@pytest.fixture
+def record_calls(tavro, monkeypatch):
+    """Replaces module attributes with recorders, until the test ends.
+
+    `record_calls("info", "error")` records each call to the attributes
+    named as (name, *arguments) and passes it on to what stood there;
+    `record_calls(buy=place)` passes the calls on to `place` instead. Each
+    use returns its own list of calls, in order."""
+
+    def record(*names, **passed_to):
+        calls = []
+        for name, function in dict({name: getattr(tavro, name) for name in names}, **passed_to).items():
+            def recorder(*arguments, _name=name, _function=function):
+                calls.append((_name,) + arguments)
+                return _function(*arguments)
+
+            monkeypatch.setattr(tavro, name, recorder, raising=False)
+        return calls
+
+    return record

@@ -19,12 +19,9 @@ def balance_row(average="10", quantity="30", price="11.0", code="TQQQ"):
 
 
 @pytest.fixture
-def orders(tavro, monkeypatch):
+def orders(record_calls):
     """Every buy and sell call, in order, with its arguments."""
-    calls = []
-    monkeypatch.setattr(tavro, "buy", lambda *order: calls.append(("buy",) + order))
-    monkeypatch.setattr(tavro, "sell", lambda *order: calls.append(("sell",) + order))
-    return calls
+    return record_calls(buy=lambda *order: None, sell=lambda *order: None)
 
 
 @pytest.fixture

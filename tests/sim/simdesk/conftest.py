@@ -45,12 +45,6 @@ def right_click(desktop):
 
 
 @pytest.fixture
-def settings(hts):
-    """The switches of screen 2102."""
-    return hts.settings["2102"]
-
-
-@pytest.fixture
 def open_mini(hts, type_number):
     """Opens the mini-order window through the menu toolbar, with the
     switches that the test has set by then."""
