@@ -11,6 +11,7 @@ can assert on it.
 
 import heapq
 import itertools
+from collections import deque
 
 
 class Clock:
@@ -41,6 +42,63 @@ class Clock:
     def sleep(self, seconds):
         self.sleeps.append(seconds)
         self.advance(seconds)
+
+
+class ThreadQueue:
+    """The message queue of an application's one user-interface thread.
+
+    As on Windows, keyboard and mouse input that reaches the thread and the
+    messages posted to it wait in its queue; sent messages do not (the
+    sender's call hands them over at once). `busy()` says how long the thread
+    is busy with its own work, in virtual seconds: whatever arrives is taken
+    off the queue that long later, posted messages after the desktop's
+    `post_lag` on top. The thread takes what is ready in the order Windows
+    retrieves it: posted messages before input, each kind in the order it
+    arrived, and never an input before a message posted ahead of it. A
+    keyboard key goes to the control that has the keyboard focus when the
+    key is taken off the queue (type-ahead), a click to the window that lay
+    under the cursor when it was made. Input arriving at an idle thread with
+    nothing queued is handled inside the call that made it."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.busy = lambda: 0.0
+        self._posted = deque()  # (ready at, action), in arrival order
+        self._input = deque()
+
+    def post(self, action):
+        clock = self.desktop.clock
+        ready = clock.now + self.desktop.post_lag + self.busy()
+        if self._posted:
+            ready = max(ready, self._posted[-1][0])
+        self._enqueue(self._posted, ready, action)
+
+    def input(self, action):
+        clock = self.desktop.clock
+        ready = clock.now + self.busy()
+        for queued in (self._posted, self._input):
+            if queued:
+                ready = max(ready, queued[-1][0])
+        if ready <= clock.now and not self._posted and not self._input:
+            action()
+            return
+        self._enqueue(self._input, ready, action)
+
+    def _enqueue(self, queued, ready, action):
+        queued.append((ready, action))
+        clock = self.desktop.clock
+        clock.later(ready - clock.now, self._take)
+
+    def _take(self):
+        now = self.desktop.clock.now
+        while True:
+            if self._posted and self._posted[0][0] <= now:
+                _, action = self._posted.popleft()
+            elif self._input and self._input[0][0] <= now:
+                _, action = self._input.popleft()
+            else:
+                return
+            action()
 
 
 class Journal(list):
@@ -158,6 +216,10 @@ class Window:
     def on_right_click(self, x, y):
         pass
 
+    def refuse_click_input(self):
+        """Raise to make a mouse click on the control fail where it is
+        made."""
+
     def on_message(self, msg, wparam, lparam):
         pass
 
@@ -211,6 +273,7 @@ class Process:
         self.desktop = desktop
         self.pid = next(desktop._pids)
         self.name = name
+        self.thread = ThreadQueue(desktop)
 
     def windows(self):
         """The process's top-level windows in z-order, front first."""
@@ -231,7 +294,8 @@ class Desktop:
         self.journal = Journal()
         self.clock = Clock()
         self.post_lag = POST_LAG
-        self.key_watchers = []  # callables told of each typed key before it reaches the focus
+        self.key_watchers = []  # callables told of each typed key before it is queued
+        self._ownerless_thread = ThreadQueue(self)  # the thread of windows made without a process
 
     def _new_handle(self, window):
         handle = next(self._handles)
@@ -243,6 +307,10 @@ class Desktop:
         """The live window of a handle, or None."""
         window = self._by_handle.get(handle)
         return window if window is not None and window.alive else None
+
+    def thread_of(self, window):
+        process = window.top_level().process
+        return process.thread if process is not None else self._ownerless_thread
 
     def process(self, name):
         process = Process(self, name)
@@ -359,14 +427,49 @@ class Desktop:
             self.focus = window
 
     def press(self, key):
-        """One key typed through the keyboard: it goes to the focused control
-        (as it stands once the watchers have seen the key)."""
+        """One key typed through the keyboard: it joins the queue of the
+        thread of the active window and goes to the control focused when
+        that thread takes it; a key that finds no control of the thread
+        focused then is lost. The watchers see the key first."""
         for watch in list(self.key_watchers):
             watch(key)
-        target = self.focus if self.focus is not None and self.focus.alive else None
-        self.journal.append(("key", target.handle if target else None, key))
-        if target is not None:
-            target.on_key(key)
+        focused = self.focus
+        self.journal.append(("key", focused.handle if focused is not None else None, key))
+        front = self.foreground()
+        if front is None:
+            return
+        thread = self.thread_of(front)
+
+        def take():
+            target = self.focus
+            if target is not None and self.thread_of(target) is thread:
+                target.on_key(key)
+
+        thread.input(take)
+
+    def click_at(self, x, y, right=False):
+        """A mouse click at a screen point: it joins the queue of the thread
+        of the window lying there, which takes it in turn. A left click
+        activates the window and gives the control the focus first. A
+        window whose `refuse_click_input` raises makes the click fail
+        here."""
+        target = self.window_at(x, y)
+        if target is None:
+            return
+        target.refuse_click_input()
+
+        def take():
+            if not target.alive:
+                return
+            if right:
+                target.on_right_click(x, y)
+                return
+            if self.foreground() is not target.top_level():
+                self.activate(target.top_level())
+            self.focus_by_click(target)
+            target.on_click_input()
+
+        self.thread_of(target).input(take)
 
     def show_window(self, handle, command):
         self.journal.append(("show", handle, command))
@@ -376,10 +479,11 @@ class Desktop:
         window.on_show(command)
 
     def post_message(self, handle, msg, wparam, lparam):
-        """Queues the message: the target's process handles it `post_lag`
-        seconds of virtual time later, never inside the call, and in the
-        order posted. A window gone by then drops it. Raises OSError for a
-        handle that is no live window."""
+        """Queues the message in the queue of the target's thread, which
+        handles it never inside the call, at the earliest `post_lag` seconds
+        of virtual time later, in the order posted (see ThreadQueue). A window
+        gone by then drops it. Raises OSError for a handle that is no live
+        window."""
         self.journal.append(("post", handle, msg, wparam, lparam))
         window = self.window(handle)
         if window is None:
@@ -387,9 +491,10 @@ class Desktop:
         self.queue(window, lambda: self.deliver(window, msg, wparam, lparam))
 
     def queue(self, window, action):
-        """Runs `action` as the window's process handles its message queue:
-        `post_lag` seconds later, if the window is still alive then."""
-        self.clock.later(self.post_lag, lambda: window.alive and action())
+        """Runs `action` as a message posted to the window: when the
+        window's thread takes it off its queue, if the window is still alive
+        then."""
+        self.thread_of(window).post(lambda: window.alive and action())
 
     def send_message(self, handle, msg, wparam, lparam):
         """Returns once the target has handled the message, with its result."""
@@ -435,9 +540,8 @@ class Desktop:
         if flags & RIGHTUP:
             was_down = VK_RBUTTON in self.held
             self.held.discard(VK_RBUTTON)
-            target = self.window_at(*self.cursor)
-            if was_down and target is not None:
-                target.on_right_click(*self.cursor)
+            if was_down:
+                self.click_at(*self.cursor, right=True)
 
 
 def _inside(rect, x, y):

@@ -134,7 +134,7 @@ def user_click(desktop, window):
         shell.refused.append(("click", window.handle))
         return False
     desktop.move_cursor(*_middle(window.rect))
-    window.on_click_input()
+    desktop.click_at(*desktop.cursor)
     return True
 
 

@@ -127,3 +127,20 @@ def test_a_screen_later_than_four_typings_raises(tavro, desktop, hts, log_lines)
     with pytest.raises(Exception, match="^미니주문 실행 지연$"):
         tavro.account("55120001")
     assert hts.typings["2102"] == 4
+
+
+@pytest.mark.parametrize("keys, post", [(0.1, 0.005), (0.3, 0.005), (0.0, 0.3)])
+def test_a_click_on_a_box_handled_late_does_not_turn_it_back(tavro, desktop, hts, monkeypatch, keys, post):
+    # The click that the HTS needs to see is posted; handled after the state
+    # was set, it would clear the "외화" box again (a table in won) and tick
+    # the automatic boxes again (prices that the HTS fills by itself).
+    hts.lag.keys, desktop.post_lag = keys, post
+    hts.settings["2102"].auto_boxes_ticked = True
+    screen = hts.open_screen("2102")
+    monkeypatch.setattr(tavro, "lock", True, raising=False)
+    tavro.check_deep()
+    tavro.balance("55120001")
+    desktop.clock.advance(5)
+    buy, sell = screen.forms["buy"], screen.forms["sell"]
+    assert [box.state for box in (buy.buy_auto_price, sell.sell_auto_all, sell.sell_auto_price)] == [0, 0, 0]
+    assert tavro.data_set[1][:6] == ["인베스코 QQQ 트러스트", "QQQ", "15", "15", "432.1234", "448.52"]

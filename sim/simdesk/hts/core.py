@@ -15,11 +15,11 @@ VK_UP, VK_DOWN = 0x26, 0x28
 
 class Lag:
     """How late a busy machine makes the HTS, in virtual seconds (0: at
-    once). `keys`: a key typed into an HTS window (the menu toolbar's digits,
-    Escape, the grid menu's Z, the order-number field's 0, the market
-    selector's keys) or an arrow key posted to an account box is handled
-    that long after it arrives, in turn, by the window it went to; a key
-    whose window has gone by then is lost. `account_box`: an account box shows
+    once). `keys`: how busy the HTS's thread is: keys typed and mouse clicks
+    made into its windows and the messages posted to them are handled that
+    long after they arrive, in one queue and in turn (the desktop's
+    ThreadQueue: a key goes to the control focused when it is handled, a
+    message or click whose window has gone by then is lost). `account_box`: an account box shows
     the entry it moved to that long after the move (the HTS itself, its grid
     included, has moved at once). `copy`: the balance grid's copy lands on
     the clipboard that long after Z chose it, as the grid was when Z was
@@ -136,7 +136,7 @@ class Screen(Window):
 
     def on_key(self, key):
         if key == "ESCAPE":
-            self.hts.take_key(self, self.on_close)
+            self.on_close()
 
     def on_close(self):
         self.hts.close_screen(self)
@@ -152,14 +152,12 @@ class AccountBox(Window):
         self.hts = hts
         self.index = hts.selected_account
         self.title = shown_account(hts.accounts[self.index])
+        self._shown_at = 0.0  # when the box shows its last move
 
     def on_message(self, msg, wparam, lparam):
         if msg != WM_KEYDOWN or wparam not in (VK_UP, VK_DOWN):
             return
         step = -1 if wparam == VK_UP else 1
-        self.hts.take_key(self, lambda: self._move(step))
-
-    def _move(self, step):
         count = len(self.hts.accounts)
         index = self.index + step
         if self.hts.accounts_wrap:
@@ -167,7 +165,11 @@ class AccountBox(Window):
         self.index = min(max(index, 0), count - 1)
         self.hts.selected_account = self.index
         shown = shown_account(self.hts.accounts[self.index])
-        self.hts.later(self.hts.lag.account_box, lambda: setattr(self, "title", shown))
+        # The box shows its moves in the order made, however its lag changes
+        # meanwhile: a late one never overwrites a newer one.
+        clock = self.desktop.clock
+        self._shown_at = max(clock.now + self.hts.lag.account_box, self._shown_at)
+        self.hts.later(self._shown_at - clock.now, lambda: setattr(self, "title", shown))
 
     def on_set_text(self, text):
         pass  # the HTS selects accounts from its list only
@@ -230,7 +232,7 @@ class Popup(Window):
 
     def on_key(self, key):
         if key == "ESCAPE":
-            self.hts.take_key(self, self.on_close)
+            self.on_close()
 
     def on_destroyed(self):
         if self.desktop.focus is not None:

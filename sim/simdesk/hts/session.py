@@ -82,6 +82,7 @@ class HTS:
         self.selected_account = selected_account
         self.accounts_wrap = False
         self.lag = Lag()
+        self.process.thread.busy = lambda: self.lag.keys
         self.sees_set_check = True  # the HTS reads a box's state when it needs it, clicked or not
         self.holdings = default_holdings() if holdings is None else list(holdings)
         self.account_holdings = {}
@@ -122,11 +123,6 @@ class HTS:
                 action()
 
         self.desktop.clock.later(delay, react)
-
-    def take_key(self, window, action):
-        """Runs the HTS's handling of a key that reached `window`, `lag.keys`
-        late; a key whose window has gone by then is lost."""
-        self.later(self.lag.keys, lambda: window.alive and action())
 
     # screens -------------------------------------------------------------
     def screen(self, number):
@@ -357,7 +353,7 @@ class MainWindow(Window):
 
     def on_key(self, key):
         if key == "ESCAPE":
-            self.hts.take_key(self, self.hts.close_active_screen)
+            self.hts.close_active_screen()
 
     def on_focus(self):
         return not self.hts.main_refuses_focus()
@@ -380,9 +376,6 @@ class ScreenNumberEdit(Window):
         if len(key) != 1:
             super().on_key(key)
             return
-        self.hts.take_key(self, lambda: self._take(key))
-
-    def _take(self, key):
         self.title += key
         if len(self.title) == 4:
             number, self.title = self.title, ""

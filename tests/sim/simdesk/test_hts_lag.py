@@ -103,7 +103,7 @@ def test_digits_typed_late_open_the_screen_once_the_fourth_is_handled(desktop, h
     assert hts.screen("2150") is not None
 
 
-def test_escapes_typed_late_close_the_screen_they_went_to_and_no_other(desktop, hts):
+def test_escapes_typed_late_go_to_the_screen_focused_when_each_is_handled(desktop, hts):
     hts.lag.keys = 0.3
     first, second = hts.open_screen("2150"), hts.open_screen("2152")
     desktop.set_focus(second)
@@ -112,8 +112,9 @@ def test_escapes_typed_late_close_the_screen_they_went_to_and_no_other(desktop, 
     desktop.clock.advance(0.2)
     assert hts.screens == [first, second]
     desktop.clock.advance(0.1)
-    # the second Escape went to the screen that the first one closed
-    assert hts.screens == [first]
+    # type-ahead: the second Escape reaches the screen that the first one
+    # handed the focus to
+    assert hts.screens == []
 
 
 def test_the_market_selector_moves_late(desktop, hts):
@@ -166,3 +167,14 @@ def test_a_click_in_the_middle_of_a_short_list_loads_nothing(desktop, hts, mini_
     desktop.move_cursor((left + right) // 2, (t + bottom) // 2)
     order_list.on_click_input()
     assert control(mini, "AfxWnd11025").title == "0"
+
+
+def test_an_account_box_shows_its_moves_in_order_when_its_lag_shrinks(desktop, hts):
+    account_box = hts.open_screen("2150").account_box
+    hts.lag.account_box = 0.3
+    post_down(desktop, account_box)
+    desktop.clock.advance(desktop.post_lag)
+    hts.lag.account_box = 0.0
+    desktop.post_message(account_box.handle, WM_KEYDOWN, VK_UP, 0)
+    desktop.clock.advance(1)
+    assert hts.selected_account == 0 and account_box.title == shown_account(hts.accounts[0])

@@ -140,11 +140,12 @@ def test_clicks_into_the_list_that_fail(desktop, hts, mini_order_settings, cance
     order = book(hts)
     press(desktop, cancel_tab, "미")
     order_list = top(hts, LIST)
+    left, grid_top = order_list.grid.rect[:2]
     for _ in range(2):
         with pytest.raises(RuntimeError):
-            order_list.on_click_input()
+            desktop.click_at(left + 50, grid_top + 5)
         assert field(cancel_tab).title == "0" and order_list.alive
-    order_list.on_click_input()
+    desktop.click_at(left + 50, grid_top + 5)
     assert field(cancel_tab).title == order.number
 
 

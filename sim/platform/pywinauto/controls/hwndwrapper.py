@@ -16,7 +16,9 @@ set_focus() activates the control's top-level window (the keyboard focus
 goes where that window keeps it); set_keyboard_focus() gives the control
 the keyboard focus; type_keys() activates the window and types into
 whatever control then holds the keyboard focus; click_input() clicks the
-screen point, on whatever window lies there. Waits of the layer pass on the
+screen point, on whatever window lies there. Keys and clicks are input:
+the target's thread handles them in turn, as busy as it is (see the
+desktop's ThreadQueue). Waits of the layer pass on the
 virtual clock.
 """
 
@@ -214,15 +216,7 @@ class HwndWrapper:
         desktop = simdesk.current()
         desktop.journal.append(("click_input", self.handle))
         desktop.move_cursor(x, y)
-        target = desktop.window_at(x, y)
-        if target is not None:
-            if desktop.foreground() is not target.top_level():
-                desktop.activate(target.top_level())
-            desktop.focus_by_click(target)
-            if button == "right":
-                target.on_right_click(x, y)
-            else:
-                target.on_click_input()
+        desktop.click_at(x, y, right=button == "right")
         _pause(Timings.after_clickinput_wait)
         return self
 

@@ -141,11 +141,8 @@ class GridMenu(Popup):
         self.grid = grid
 
     def on_key(self, key):
-        self.hts.later(self.hts.lag.keys, lambda: self._choose(key))
-
-    def _choose(self, key):
-        # Handled in turn: a Z that arrived before the next right click
-        # replaced this menu still copies.
+        # A Z typed before the next right click still reaches this menu, as
+        # the HTS handles its input in turn.
         self.destroy()
         if key in ("Z", "z") and self.grid.alive:
             self.grid.copy()

@@ -90,10 +90,14 @@ class CancelDesk:
         self.order_list = open_popup(self.hts, DIALOG_CLASS, LIST_TITLE, window_type=OpenOrderList, desk=self,
                                      rect=(700, 260, 1180, 560))
 
-    def click_list(self):
+    def refuse_click(self):
+        """The switch `failing_list_clicks`: that many clicks into the list
+        fail where they are made."""
         if self.failed_clicks < self.settings.failing_list_clicks:
             self.failed_clicks += 1
             raise RuntimeError("The click did not reach the list")
+
+    def click_list(self):
         orders = self.open_orders()
         if self.settings.list_loads_row_under_click:
             self.load(self.order_list.order_at(self.hts.desktop.cursor[1]))
@@ -140,7 +144,7 @@ class OrderNumberField(Window):
 
     def on_key(self, key):
         if key == "0":
-            self.desk.hts.take_key(self, self.desk.unload)
+            self.desk.unload()
         else:
             super().on_key(key)
 
@@ -192,6 +196,9 @@ class OpenOrderList(Popup):
         index = (y - self.grid.rect[1]) // ROW_HEIGHT
         return self.orders[index] if 0 <= index < len(self.orders) else None
 
+    def refuse_click_input(self):
+        self.desk.refuse_click()
+
     def on_click_input(self):
         self.desk.click_list()
 
@@ -199,6 +206,9 @@ class OpenOrderList(Popup):
 class ListPart(Window):
     """The grid of the list and its rows: a real click on them is a click
     into the list."""
+
+    def refuse_click_input(self):
+        self.top_level().refuse_click_input()
 
     def on_click_input(self):
         self.top_level().on_click_input()

@@ -75,7 +75,7 @@ class MarketSelector(Window):
 
     def on_key(self, key):
         if key in ("END", "HOME", "UP", "DOWN", "ENTER") or (key == "ESCAPE" and self.dropped):
-            self.hts.take_key(self, lambda: self._handle(key))
+            self._handle(key)
         else:
             super().on_key(key)
 
