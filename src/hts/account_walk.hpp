@@ -9,8 +9,10 @@ namespace tavro::hts {
 // Walks `account_box` up until it shows `my_account` or stops changing (the
 // top), then down until it shows `my_account`; raises the account message
 // through error() when the end of the list comes first. After the closing
-// pause the box is read again: a box that moved on is walked again, three
-// walks at most, and then raises the account message. Accounts are compared
+// pause the box is read until no key posted can still move it (each showed
+// as a move, or the time the first move took to show has passed since the
+// last key): a box that moved on is walked again, three walks at most, and
+// then raises the account message. Accounts are compared
 // as the objects they are: a read of the box (text with "*" and "-" removed)
 // never equals an account given as a number.
 //

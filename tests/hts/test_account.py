@@ -33,20 +33,23 @@ def test_account_already_shown(tavro, desktop, hts, log_lines, tab):
 
 
 @pytest.mark.parametrize(
-    "selected, wanted, expected",
+    "selected, wanted, expected, pauses",
     [
-        (2, "55120001", ["UP", "UP"]),
-        (0, "55120003", ["UP", "UP", "DOWN", "DOWN"]),
+        (2, "55120001", ["UP", "UP"], [0.1, 0.1, 0.2]),
+        # the two Ups spent at the top never show as moves: they could as
+        # well be on their way, so the box is watched one pause longer than
+        # the first move took to show (three key pauses)
+        (0, "55120003", ["UP", "UP", "DOWN", "DOWN"], [0.1, 0.1, 0.1, 0.1, 0.2, 0.1]),
     ],
 )
-def test_account_walked_to(tavro, desktop, hts, log_lines, selected, wanted, expected):
+def test_account_walked_to(tavro, desktop, hts, log_lines, selected, wanted, expected, pauses):
     hts.selected_account = selected
     tavro.account(wanted)
     box = hts.screen("2102").account_box
     assert arrows_to(desktop, box.handle) == expected
     assert box.title.replace("*", "").replace("-", "") == wanted
     assert log_lines == ["주문계좌 " + wanted]
-    assert desktop.clock.sleeps == [0.1] * len(expected) + [0.2]
+    assert desktop.clock.sleeps == pauses
 
 
 @pytest.mark.parametrize("wanted", ["99999999", 55120002], ids=repr)

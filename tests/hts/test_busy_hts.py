@@ -144,3 +144,47 @@ def test_a_click_on_a_box_handled_late_does_not_turn_it_back(tavro, desktop, hts
     buy, sell = screen.forms["buy"], screen.forms["sell"]
     assert [box.state for box in (buy.buy_auto_price, sell.sell_auto_all, sell.sell_auto_price)] == [0, 0, 0]
     assert tavro.data_set[1][:6] == ["인베스코 QQQ 트러스트", "QQQ", "15", "15", "432.1234", "448.52"]
+
+
+# (post lag, account box lag, account selected before, account asked for),
+# and whether the walk can settle. Wherever a walk returns, no key it posted
+# may move the box afterwards; wherever it cannot settle, the account
+# message is raised.
+LATE_WALKS = {
+    "not busy, up": (0.005, 0.0, 2, "55120001", "settles"),
+    "not busy, over the top": (0.005, 0.0, 1, "55120003", "settles"),
+    "box late within a key": (0.005, 0.08, 2, "55120001", "settles"),
+    "keys late within a key": (0.09, 0.0, 0, "55120003", "settles"),
+    # every key showed as a move: the box is read until the last one shows
+    "keys late past a key": (0.15, 0.05, 2, "55120001", "settles"),
+    # the Ups show only after the walk took the box for the top: the Down
+    # still on its way would move it off the account after the closing read
+    "one Up late past the walk": (0.22, 0.088, 1, "55120001", "raises"),
+    "late from the top": (0.22, 0.088, 0, "55120002", "raises"),
+    "keys late past the pause": (0.3, 0.0, 1, "55120001", "raises"),
+    "box late past the pause": (0.005, 0.35, 2, "55120002", "raises"),
+}
+
+
+@pytest.mark.parametrize("call", ["account", "balance"])
+@pytest.mark.parametrize("case", LATE_WALKS)
+def test_a_walk_returns_only_on_a_box_that_stays_on_the_account(tavro, desktop, hts, log_lines, call, case):
+    post_lag, box_lag, selected, wanted, outcome = LATE_WALKS[case]
+    hts.account_holdings["55120002"] = OTHER_HOLDINGS
+    desktop.post_lag, hts.lag.account_box, hts.selected_account = post_lag, box_lag, selected
+    try:
+        getattr(tavro, call)(wanted)
+    except Exception as raised:
+        assert (outcome, str(raised)) == ("raises", ACCOUNT_MESSAGE)
+        assert not any(line.startswith("주문계좌") for line in log_lines)
+        with pytest.raises(Exception, match="계좌번호를 확인해주세요"):
+            tavro.buy(wanted, "QQQ", 1, 440.0, "LOC", "인베스코 QQQ 트러스트")
+        return
+    assert outcome == "settles"
+    desktop.clock.advance(5)  # every key posted has long been handled
+    assert hts.accounts[hts.selected_account] == wanted
+    if call == "account":
+        assert shown_digits(account_box(hts, call)) == wanted
+    else:
+        assert codes(tavro.data_set) == (["AAPL", "NVDA"] if wanted == "55120002" else ["QQQ", "TQQQ", "SOXL"])
+    assert log_lines.count("주문계좌 " + wanted) == 1
