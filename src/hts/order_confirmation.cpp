@@ -21,9 +21,30 @@ constexpr const char *dialog_never_came =
 constexpr const char *placement_unknown = "주문 확인 응답 지연: 주문 체결 여부를 확인해주세요.";
 
 // How long an answer that the HTS has not handled yet is waited for, before
-// the call gives up on a dialog that still stands: 2 s in pauses of 0.1 s.
+// the call gives up on a dialog or a price warning that still stands: 2 s
+// in pauses of 0.1 s.
 constexpr int answer_pauses = 20;
 constexpr double answer_pause = 0.1;
+
+// A wait for answers still queued in the HTS, spent once in a call: once its
+// pauses have run out, later tests only look.
+class QueuedAnswerWait {
+  public:
+    template <class Condition>
+    bool until(Condition &&taken) {
+        for (;;) {
+            if (taken())
+                return true;
+            if (pauses_left_ == 0)
+                return false;
+            --pauses_left_;
+            sleep(answer_pause);
+        }
+    }
+
+  private:
+    int pauses_left_ = answer_pauses;
+};
 
 // The order as the confirmation dialog shows it.
 struct ConfirmedOrder {
@@ -112,7 +133,8 @@ class DialogAnswers {
   public:
     DialogAnswers(const OrderSide &side, const OrderRequest &request, const OrderWindows &windows, Dialog dialog,
                   ConfirmedOrder order)
-        : side_(side), request_(request), windows_(windows), dialog_(std::move(dialog)), order_(std::move(order)) {}
+        : side_(side), request_(request), windows_(windows), dialog_(std::move(dialog)), order_(std::move(order)),
+          earlier_warnings_(standing_price_warnings(windows.catch_)) {}
 
     bool in_front() const { return equal(front_handle(windows_), dialog_.handle); }
 
@@ -147,17 +169,20 @@ class DialogAnswers {
             step();
             return true;
         } catch (py::error_already_set &failure) {
-            if (!failure.matches(PyExc_Exception) || !gone_after_waiting())
+            if (!failure.matches(PyExc_Exception) || !dialog_wait_.until([&] { return !dialog_.stands(); }))
                 throw;
             log_if_booked();
             return false;
         }
     }
 
-    // Gives an answer still queued in the HTS its time, and writes the
-    // result line when the order has been booked meanwhile.
+    // Gives the answers still queued in the HTS their time: the dialog's,
+    // then, for a confirm, the "예(&Y)" given to a price warning that the
+    // confirm brought, which holds the order until the HTS handles it. The
+    // result line is written when the order has been booked meanwhile.
     void settle() {
-        gone_after_waiting();
+        if (dialog_wait_.until([&] { return !dialog_.stands(); }) && confirmed_)
+            warning_wait_.until([&] { return !held_by_warning(); });
         log_if_booked();
     }
 
@@ -177,26 +202,19 @@ class DialogAnswers {
     bool confirmed() const { return confirmed_; }
 
   private:
-    // Whether the dialog is gone, or goes while an answer still queued in
-    // the HTS is waited for. The wait runs out once in a call; later tests
-    // only look.
-    bool gone_after_waiting() {
-        for (int pause = 0;; ++pause) {
-            if (!dialog_.stands())
+    // Whether a price warning that came after the first answer stands.
+    bool held_by_warning() const {
+        for (auto warning : standing_price_warnings(windows_.catch_))
+            if (!earlier_warnings_.contains(warning.first))
                 return true;
-            if (waited_out_ || pause == answer_pauses) {
-                waited_out_ = true;
-                return false;
-            }
-            sleep(answer_pause);
-        }
+        return false;
     }
 
     // A confirm whose dialog has gone, with no price warning holding the
     // order back, has booked it: the line is written before any later
     // check can raise, so the log never hides a placed order.
     void log_if_booked() {
-        if (confirmed_ && !logged_ && !dialog_.stands() && standing_price_warning(windows_.catch_).is_none())
+        if (confirmed_ && !logged_ && !dialog_.stands() && !held_by_warning())
             write_result_line();
     }
 
@@ -214,9 +232,13 @@ class DialogAnswers {
     const OrderWindows &windows_;
     Dialog dialog_;
     ConfirmedOrder order_;
+    // The price warnings that stood before the first answer: none that an
+    // answer of this call brought (a late press of an earlier call's, say).
+    py::dict earlier_warnings_;
+    QueuedAnswerWait dialog_wait_;
+    QueuedAnswerWait warning_wait_;
     bool confirmed_ = false;
     bool logged_ = false;
-    bool waited_out_ = false;
 };
 
 } // namespace
@@ -249,12 +271,15 @@ void confirm_order(const OrderSide &side, const OrderRequest &request, const Ord
             if (!answers.in_front())
                 break;
             info(retry);
-            if (!answers.retry([&] {
-                    check_order_form(windows.miniwin, side, request);
-                    answers.answer(Focus::button);
-                }))
-                break;
+            bool retried = answers.retry([&] {
+                check_order_form(windows.miniwin, side, request);
+                answers.answer(Focus::button);
+            });
+            // A dialog gone in the middle of the step has taken an answer,
+            // which may have brought a price warning like any other.
             answers.sweep();
+            if (!retried)
+                break;
         }
         answers.finish();
     } catch (py::error_already_set &failure) {

@@ -49,7 +49,8 @@ void check_order_form(py::handle miniwin, const OrderSide &side, const OrderRequ
 // Presses the order button, waits for the confirmation dialog, compares it
 // with the request and answers it by the order mode. Only the dialog read
 // and compared is answered; the result line is written only once neither it
-// nor a price warning stands, and in real order mode as soon as that holds.
+// nor a price warning that came after its answer stands, and in real order
+// mode as soon as that holds.
 // Once answered, the dialog going is the answer having taken; a real order
 // whose call fails after its confirm says that it may have been placed.
 void confirm_order(const OrderSide &side, const OrderRequest &request, const OrderWindows &windows);

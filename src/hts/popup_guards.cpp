@@ -72,16 +72,28 @@ void show_unexpected_popup_text() {
     error(first_control_text(front));
 }
 
-py::object standing_price_warning(py::handle app) {
+py::dict standing_price_warnings(py::handle app) {
+    py::dict warnings;
     for (int index = 0;; ++index) {
         py::object notice =
             call(app.attr(interned("window")), {}, {{"found_index", py::int_(index)}, {"title", interned(notice_title)}});
         if (!standing(notice))
-            return py::none();
-        py::object text;
-        if (attempt([&] { text = first_control_text(notice); }) && warns_of_price(first_word(text)))
-            return text;
+            return warnings;
+        py::object handle, text;
+        if (attempt([&] {
+                handle = notice.attr(interned("wrapper_object"))().attr(interned("handle"));
+                text = first_control_text(notice);
+            }) &&
+            warns_of_price(first_word(text)))
+            warnings[handle] = text;
     }
+}
+
+py::object standing_price_warning(py::handle app) {
+    py::dict warnings = standing_price_warnings(app);
+    for (auto warning : warnings)
+        return py::reinterpret_borrow<py::object>(warning.second);
+    return py::none();
 }
 
 } // namespace tavro::hts

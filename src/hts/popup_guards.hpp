@@ -18,4 +18,8 @@ void show_unexpected_popup_text();
 // front or behind, or None when there is none. Looks only; answers nothing.
 py::object standing_price_warning(py::handle app);
 
+// Every price warning standing among the HTS's top-level windows: their
+// texts by their handles, in z-order. Looks only; answers nothing.
+py::dict standing_price_warnings(py::handle app);
+
 } // namespace tavro::hts

@@ -6,6 +6,7 @@ import pytest
 import win32api
 
 from simdesk.hts.screens import order_dialogs
+from simdesk.hts.screens.order_dialogs import PRICE_WARNINGS, YES
 
 ACCOUNT_MESSAGE = "계좌번호를 확인해주세요.\n계좌번호는 HTS에서 보여지는 숫자만 입력해주세요."
 MAYBE_PLACED = "주문 확인 응답 지연: 주문 체결 여부를 확인해주세요."
@@ -202,6 +203,97 @@ def test_a_booking_that_takes_as_a_later_check_fails_is_logged_before_the_failur
     desktop.clock.advance(5)
     assert bookings(hts) == [BOOKING]
     assert log_lines.index(result_line(False)) < log_lines.index(raised)
+
+
+@pytest.fixture
+def yes_handled_late(desktop, monkeypatch):
+    """Makes the HTS handle a price warning's "예(&Y)" `delay` seconds after
+    it reached the warning; other answers are handled at once."""
+
+    def lag(delay):
+        on_click = order_dialogs.AnswerButton.on_click
+
+        def click(button):
+            if button.title != YES:
+                return on_click(button)
+            desktop.clock.later(delay, lambda: on_click(button))
+
+        monkeypatch.setattr(order_dialogs.AnswerButton, "on_click", click)
+
+    return lag
+
+
+@pytest.mark.parametrize("delay, placed", [
+    (0.15, True),
+    (1.9, True),
+    (5.0, False),  # later than the wait: the call says that the order may be placed
+])
+def test_a_price_warning_that_the_confirm_brought_is_waited_for(
+        tavro, desktop, hts, log_lines, session, yes_handled_late, delay, placed):
+    # The sweep after the confirm answers the warning "예(&Y)"; the order is
+    # booked only when the HTS handles that answer, and never after the call.
+    session()
+    hts.settings["2102"].price_warning = "after"
+    yes_handled_late(delay)
+    raised = place(tavro)
+    booked_in_call = bookings(hts)
+    desktop.clock.advance(5)
+
+    assert bookings(hts) == [BOOKING]
+    if placed:
+        assert raised is None and booked_in_call == [BOOKING]
+        assert log_lines == [result_line(False)]
+    else:
+        assert raised == PRICE_WARNINGS["buy"] + "\n" + MAYBE_PLACED and booked_in_call == []
+        assert result_line(False) not in log_lines
+    assert set(desktop.clock.sleeps) <= {0.1} and len(desktop.clock.sleeps) <= 20
+
+
+@pytest.mark.parametrize("post_lag", [0.11, 0.12, 0.15, 0.17])
+def test_a_price_warning_brought_by_a_confirm_that_took_in_the_middle_of_a_retry_is_answered(
+        tavro, desktop, hts, log_lines, session, post_lag):
+    # The dialog goes in the middle of the first retry, its confirm having
+    # taken: the warning it brought is swept like any other, and the order
+    # is booked within the call, not by the next call's sweep.
+    session()
+    hts.settings["2102"].price_warning = "after"
+    desktop.post_lag = post_lag
+    assert place(tavro) is None
+    assert bookings(hts) == [BOOKING]
+    assert log_lines[-1] == result_line(False)
+    desktop.clock.advance(5)
+    assert bookings(hts) == [BOOKING] and hts.process.windows() == [hts.main]
+
+
+@pytest.mark.parametrize("popups_after_answer, message, left", [
+    (["password"], "HTS - 설정 - 보안설정 - 비밀번호 저장 후 실행해주세요.", "확인"),
+    # the sweep answers the warning in front; the dialog it brings is not the one read
+    ([], QUESTION, "해외주식 매수 주문확인"),
+])
+def test_a_price_warning_that_stood_before_the_confirm_does_not_hide_its_booking(
+        tavro, desktop, hts, log_lines, session, monkeypatch, popups_after_answer, message, left):
+    # An earlier call's press, handled late with this call's own, brings a
+    # second price warning. The sweep answers one; the dialog it leads to is
+    # confirmed and books. The other warning came before the confirm and
+    # cannot hold its order: the booking is logged before the call raises,
+    # and nothing more is booked.
+    session()
+    settings = hts.settings["2102"]
+    settings.price_warning = "before"
+    settings.popups_after_answer = popups_after_answer
+    screen = hts.screen("2102")
+    press = screen.press_order_button
+    monkeypatch.setattr(screen, "press_order_button", lambda form: (press(form), press(form)))
+
+    raised = place(tavro)
+    assert raised == message + "\n" + MAYBE_PLACED
+    assert bookings(hts) == [BOOKING]
+    assert log_lines.index(result_line(False)) < log_lines.index(raised)
+    desktop.clock.advance(5)
+    # what is left standing that could book is unanswered
+    could_book = [window for window in hts.process.windows() if window.title in ("확인", "해외주식 매수 주문확인")]
+    assert [(window.title, window.answers) for window in could_book] == [(left, [])]
+    assert bookings(hts) == [BOOKING]
 
 
 # No order after an account walk that did not settle --------------------------------------------
