@@ -19,12 +19,12 @@ import timeit
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-sys.path[:0] = [str(ROOT / "sim"), str(ROOT / "sim" / "platform"), str(ROOT / "tests"), str(ROOT / "tests" / "tier_table")]
+sys.path[:0] = [str(ROOT / "sim"), str(ROOT / "tests" / "strategy")]
+import bootstrap  # noqa: E402
 
-from kivy.config import Config  # noqa: E402
-
-# The module writes its log under the configuration's folder.
-Config.filename = str(Path(tempfile.mkdtemp(prefix="tavro-bench-")) / "config.ini")
+bootstrap.put_standins_first()
+# The module writes its log under the settings folder.
+bootstrap.set_settings_folder(tempfile.mkdtemp(prefix="tavro-bench-"))
 import tavro_main  # noqa: E402
 import tier_table_reference as reference  # noqa: E402
 from host_app import HostApp  # noqa: E402

@@ -18,15 +18,16 @@ from multiprocessing import Pool
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-sys.path[:0] = [str(ROOT / "sim"), str(ROOT / "sim" / "platform"), str(ROOT / "tests")]
+sys.path[:0] = [str(ROOT / "sim"), str(ROOT / "tests" / "hts"), str(ROOT / "tests" / "strategy")]
+import bootstrap  # noqa: E402
+
+bootstrap.put_standins_first()
 
 
 def run_seed(seed, orders):
     """One campaign in this process; the module writes its log under a
-    temporary configuration folder."""
-    from kivy.config import Config
-
-    Config.filename = str(Path(tempfile.mkdtemp(prefix="tavro-bench-")) / "config.ini")
+    temporary settings folder."""
+    bootstrap.set_settings_folder(tempfile.mkdtemp(prefix="tavro-bench-"))
     import tavro_main
     from order_campaign import Campaign
 

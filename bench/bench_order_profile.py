@@ -23,11 +23,12 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-sys.path[:0] = [str(ROOT / "sim"), str(ROOT / "sim" / "platform")]
+sys.path[:0] = [str(ROOT / "sim")]
+import bootstrap  # noqa: E402
 
-from kivy.config import Config  # noqa: E402
-
-Config.filename = str(Path(tempfile.mkdtemp(prefix="tavro-bench-")) / "config.ini")
+bootstrap.put_standins_first()
+# The module writes its log under the settings folder.
+bootstrap.set_settings_folder(tempfile.mkdtemp(prefix="tavro-bench-"))
 import logging  # noqa: E402
 
 import simdesk  # noqa: E402

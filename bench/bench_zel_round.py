@@ -11,12 +11,12 @@ import timeit
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-sys.path[:0] = [str(ROOT / "sim"), str(ROOT / "sim" / "platform"), str(ROOT / "tests")]
+sys.path[:0] = [str(ROOT / "sim"), str(ROOT / "tests" / "module")]
+import bootstrap  # noqa: E402
 
-from kivy.config import Config  # noqa: E402
-
-# The module writes its log under the configuration's folder.
-Config.filename = str(Path(tempfile.mkdtemp(prefix="tavro-bench-")) / "config.ini")
+bootstrap.put_standins_first()
+# The module writes its log under the settings folder.
+bootstrap.set_settings_folder(tempfile.mkdtemp(prefix="tavro-bench-"))
 import tavro_main  # noqa: E402
 from rounding_reference import reference_zel_round as python_zel_round  # noqa: E402
 

@@ -71,18 +71,20 @@ SIDES = {"buy": "매수", "sell": "매도"}
 def use_simulation():
     """Puts the simulated desktop and the stand-in platform packages first
     on sys.path, as the module's imports must find the stand-ins."""
-    for path in reversed((ROOT / "sim", ROOT / "sim" / "platform")):
-        if str(path) not in sys.path:
-            sys.path.insert(0, str(path))
+    if str(ROOT / "sim") not in sys.path:
+        sys.path.insert(0, str(ROOT / "sim"))
+    import bootstrap
+
+    bootstrap.put_standins_first()
 
 
 def import_module(settings_folder):
     """Imports the module as the host does, with the host's Kivy settings
     file in `settings_folder`: the module's body runs at import and keeps
     its log there."""
-    from kivy.config import Config
+    import bootstrap
 
-    Config.filename = str(Path(settings_folder) / "config.ini")
+    bootstrap.set_settings_folder(settings_folder)
     import tavro_main
 
     return tavro_main

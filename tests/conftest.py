@@ -1,7 +1,7 @@
 """Shared fixtures.
 
 The stand-in platform packages (sim/platform) and the simulated desktop
-(sim/simdesk) go first on sys.path, never installed under their real names.
+(sim/simdesk) go first on sys.path, by pytest's pythonpath in pyproject.toml.
 The module is imported once per session, after its settings folder has been
 pointed at a temporary one: its body runs at import and writes Settings/log.txt
 there. Tests reach it through the `tavro` fixture, never by importing it at the
@@ -13,24 +13,15 @@ import os
 import subprocess
 import sys
 import textwrap
-from pathlib import Path
 
+import bootstrap
 import pytest
-
-ROOT = Path(__file__).resolve().parent.parent
-SIM_PATHS = [str(ROOT / "sim"), str(ROOT / "sim" / "platform")]
-
-for path in reversed(SIM_PATHS):
-    if path not in sys.path:
-        sys.path.insert(0, path)
 
 
 @pytest.fixture(scope="session")
 def tavro(tmp_path_factory):
     """The module, imported once with its settings folder in a temporary folder."""
-    from kivy.config import Config
-
-    Config.filename = str(tmp_path_factory.mktemp("host") / "config.ini")
+    bootstrap.set_settings_folder(tmp_path_factory.mktemp("host"))
     import tavro_main
 
     return tavro_main
@@ -60,7 +51,7 @@ def fresh_python(tmp_path):
     happens at import is tested this way."""
 
     def run(code):
-        env = dict(os.environ, PYTHONIOENCODING="utf-8", PYTHONPATH=os.pathsep.join(SIM_PATHS))
+        env = dict(os.environ, PYTHONIOENCODING="utf-8", PYTHONPATH=os.pathsep.join(bootstrap.PATHS))
         return subprocess.run(
             [sys.executable, "-c", textwrap.dedent(code)],
             cwd=tmp_path,
@@ -86,3 +77,54 @@ def desktop(tavro, monkeypatch):
     monkeypatch.setattr(tavro, "sleep", desk.clock.sleep)
     monkeypatch.setattr(tavro, "account_walk_unsettled", False, raising=False)
     return desk
+
+
+@pytest.fixture
+def hts(desktop):
+    """One running simulated HTS with its defaults."""
+    from simdesk.hts import HTS
+
+    return HTS(desktop)
+
+
+# The switches of each HTS screen: set them before the screen opens, or
+# while it is open for what it does next.
+
+@pytest.fixture
+def balance_settings(hts):
+    """The switches of the balance, screen 2150."""
+    return hts.settings["2150"]
+
+
+@pytest.fixture
+def mini_order_settings(hts):
+    """The switches of the mini-order window, screen 2102."""
+    return hts.settings["2102"]
+
+
+@pytest.fixture
+def unfilled_settings(hts):
+    """The switches of the unfilled orders, screen 2152."""
+    return hts.settings["2152"]
+
+
+@pytest.fixture
+def record_calls(tavro, monkeypatch):
+    """Replaces module attributes with recorders, until the test ends.
+
+    `record_calls("info", "error")` records each call to the attributes
+    named as (name, *arguments) and passes it on to what stood there;
+    `record_calls(buy=place)` passes the calls on to `place` instead. Each
+    use returns its own list of calls, in order."""
+
+    def record(*names, **passed_to):
+        calls = []
+        for name, function in dict({name: getattr(tavro, name) for name in names}, **passed_to).items():
+            def recorder(*arguments, _name=name, _function=function):
+                calls.append((_name,) + arguments)
+                return _function(*arguments)
+
+            monkeypatch.setattr(tavro, name, recorder, raising=False)
+        return calls
+
+    return record

@@ -2,14 +2,6 @@
 
 import pytest
 
-from simdesk.hts import HTS
-
-
-@pytest.fixture
-def hts(desktop):
-    """One running simulated HTS with its defaults."""
-    return HTS(desktop)
-
 
 @pytest.fixture
 def host_in_front(desktop, hts):

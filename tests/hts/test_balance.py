@@ -52,11 +52,6 @@ def old_table(tavro, monkeypatch):
 
 
 @pytest.fixture
-def settings(hts):
-    return hts.settings["2150"]
-
-
-@pytest.fixture
 def grid_copy(monkeypatch):
     """Makes the grid copy a given text, as the HTS would put it on the
     clipboard."""
@@ -144,9 +139,9 @@ def test_walk_that_meets_the_end_of_the_list_raises(tavro, desktop, hts, log_lin
         ({"header_height": 45}, 3),
     ],
 )
-def test_copy_arrives_at_the_kth_attempt(tavro, desktop, hts, settings, log_lines, switches, copied_at):
+def test_copy_arrives_at_the_kth_attempt(tavro, desktop, hts, balance_settings, log_lines, switches, copied_at):
     for name, value in switches.items():
-        setattr(settings, name, value)
+        setattr(balance_settings, name, value)
     hts.selected_account = 1
     tavro.balance("55120002")
     assert desktop.journal.of("cursor") == [
@@ -171,7 +166,7 @@ def test_copy_arrives_at_the_kth_attempt(tavro, desktop, hts, settings, log_line
     ]
 
 
-def test_reads_the_screen_in_dollars(tavro, desktop, hts, settings):
+def test_reads_the_screen_in_dollars(tavro, desktop, hts, balance_settings):
     # The "외화" box starts unticked (won); balance ticks it before the copy.
     tavro.balance("55120001")
     box_checks = [state for _, state in desktop.journal.of("check")]
@@ -196,19 +191,19 @@ def test_the_copy_stays_on_the_clipboard_as_copied(tavro, desktop, hts):
     assert '"46,800.00"' in text and "\t" in text
 
 
-def test_clipboard_busy_after_the_copy_is_retried(tavro, desktop, hts, settings, log_lines):
+def test_clipboard_busy_after_the_copy_is_retried(tavro, desktop, hts, balance_settings, log_lines):
     # The HTS holds the clipboard open for a while after it copies, here
     # longer than the Z's own pause and the 0.2 s after it: the first read
     # fails and the next attempt copies again.
-    settings.clipboard_hold = 0.3
+    balance_settings.clipboard_hold = 0.3
     tavro.balance("55120001")
     assert log_lines.count("클립보드 오류 감지되어 재시도") == 1
     assert len(desktop.journal.of("cursor")) == 2
     assert tavro.data_set[1][1] == "QQQ"
 
 
-def test_no_copy_in_six_attempts(tavro, desktop, hts, settings, log_lines, old_table):
-    settings.copy_at_attempt = None
+def test_no_copy_in_six_attempts(tavro, desktop, hts, balance_settings, log_lines, old_table):
+    balance_settings.copy_at_attempt = None
     with pytest.raises(Exception) as raised:
         tavro.balance("55120001")
     assert type(raised.value) is Exception and str(raised.value) == NO_HOLDINGS
@@ -223,8 +218,8 @@ def test_no_copy_in_six_attempts(tavro, desktop, hts, settings, log_lines, old_t
 
 # The code-page repair ----------------------------------------------------
 
-def test_copy_read_one_byte_per_character_is_repaired(tavro, desktop, hts, settings, log_lines):
-    settings.copy_as_latin1 = True
+def test_copy_read_one_byte_per_character_is_repaired(tavro, desktop, hts, balance_settings, log_lines):
+    balance_settings.copy_as_latin1 = True
     tavro.balance("55120001")
     assert "클립보드 유니코드 변환" in log_lines
     assert tavro.data_set[0][:2] == ["종목명", "코드"]
@@ -234,18 +229,11 @@ def test_copy_read_one_byte_per_character_is_repaired(tavro, desktop, hts, setti
     assert '"46,800.00"' in clipboard_text(desktop)
 
 
-def test_real_korean_is_left_as_copied(tavro, desktop, hts, log_lines, monkeypatch):
-    writes = []
-    set_clipboard = tavro.set_clipboard
-
-    def recorded(text):
-        writes.append(text)
-        set_clipboard(text)
-
-    monkeypatch.setattr(tavro, "set_clipboard", recorded)
+def test_real_korean_is_left_as_copied(tavro, desktop, hts, log_lines, record_calls):
+    writes = record_calls("set_clipboard")
     tavro.balance("55120001")
     assert "클립보드 유니코드 변환" not in log_lines
-    assert writes == ["Empty"]
+    assert writes == [("set_clipboard", "Empty")]
     assert tavro.data_set[1][0] == "인베스코 QQQ 트러스트"
 
 
@@ -265,8 +253,8 @@ def test_latin1_text_that_is_no_cp949_stays_as_copied(tavro, desktop, hts, grid_
     assert tavro.data_set[1] == ["QQQ", "caf\xe9\xff"]
 
 
-def test_a_failing_write_of_the_repair_keeps_the_copy(tavro, desktop, hts, settings, log_lines, monkeypatch):
-    settings.copy_as_latin1 = True
+def test_a_failing_write_of_the_repair_keeps_the_copy(tavro, desktop, hts, balance_settings, log_lines, monkeypatch):
+    balance_settings.copy_as_latin1 = True
     set_clipboard = tavro.set_clipboard
 
     def refuse_the_repair(text):
@@ -303,8 +291,8 @@ def test_cleaning_and_splitting(tavro, desktop, hts, grid_copy, copied, table):
     assert tavro.data_set == table
 
 
-def test_nul_after_the_last_line_break_leaves_an_empty_row(tavro, desktop, hts, settings):
-    settings.nul_terminated = True
+def test_nul_after_the_last_line_break_leaves_an_empty_row(tavro, desktop, hts, balance_settings):
+    balance_settings.nul_terminated = True
     tavro.balance("55120001")
     assert tavro.data_set[-1] == [""]
 
@@ -373,8 +361,8 @@ def test_screen_that_opens_at_the_third_typing(tavro, desktop, hts):
     assert tavro.data_set[1][1] == "QQQ"
 
 
-def test_usd_box_with_another_text(tavro, desktop, hts, settings, log_lines, old_table):
-    settings.usd_box_text = "외화 "
+def test_usd_box_with_another_text(tavro, desktop, hts, balance_settings, log_lines, old_table):
+    balance_settings.usd_box_text = "외화 "
     with pytest.raises(Exception) as raised:
         tavro.balance("55120001")
     assert type(raised.value) is Exception and str(raised.value) == "UI FAIL: 잔고 외화체크박스"

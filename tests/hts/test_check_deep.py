@@ -10,18 +10,17 @@ REAL_MODE = "매매기능 잠금 해제: 실제 주문 모드"
 
 
 @pytest.fixture
-def mini_order(tavro, hts, monkeypatch):
+def mini_order(tavro, hts, mini_order_settings, monkeypatch):
     """Opens the mini-order window with the given switches, as account left
     it, in test mode."""
     monkeypatch.setattr(tavro, "lock", True, raising=False)
 
     def open_window(**switches):
-        settings = hts.settings["2102"]
         for name, value in switches.items():
             if name == "labels":  # only the tabs named
-                settings.labels.update(value)
+                mini_order_settings.labels.update(value)
             else:
-                setattr(settings, name, value)
+                setattr(mini_order_settings, name, value)
         return hts.open_screen("2102")
 
     return open_window

@@ -6,11 +6,6 @@ import pytest
 UNFILLED_TITLE = "[2152] 계좌정보(T) - 해외주식 실시간미체결"
 
 
-@pytest.fixture
-def settings(hts):
-    return hts.settings["2152"]
-
-
 def selector_keys(desktop, hts):
     """The keys typed into the market selector, in order."""
     market = hts.screen("2152").market
@@ -34,9 +29,9 @@ def market_clicks(desktop, hts):
         (["전체", "홍콩", "중국"], "전체", 9, "전체"),
     ],
 )
-def test_market_selector_is_walked_up_from_the_end(tavro, desktop, hts, settings, markets, initial, ups, ends_on):
-    settings.markets = markets
-    settings.initial_market = initial
+def test_market_selector_is_walked_up_from_the_end(tavro, desktop, hts, unfilled_settings, markets, initial, ups, ends_on):
+    unfilled_settings.markets = markets
+    unfilled_settings.initial_market = initial
     assert tavro.fin() is None
     market = hts.screen("2152").market
     assert market_clicks(desktop, hts) == [(market.handle,)]
@@ -44,8 +39,8 @@ def test_market_selector_is_walked_up_from_the_end(tavro, desktop, hts, settings
     assert market.title == ends_on
 
 
-def test_market_already_us_is_left_alone(tavro, desktop, hts, settings):
-    settings.initial_market = "미국"
+def test_market_already_us_is_left_alone(tavro, desktop, hts, unfilled_settings):
+    unfilled_settings.initial_market = "미국"
     assert tavro.fin() is None
     assert market_clicks(desktop, hts) == []
     assert selector_keys(desktop, hts) == []
@@ -60,9 +55,9 @@ def test_market_already_us_is_left_alone(tavro, desktop, hts, settings):
         (1, 1, []),
     ],
 )
-def test_boxes_end_ticked(tavro, desktop, hts, settings, all_stocks, realtime, ticked):
-    settings.all_stocks_state = all_stocks
-    settings.realtime_state = realtime
+def test_boxes_end_ticked(tavro, desktop, hts, unfilled_settings, all_stocks, realtime, ticked):
+    unfilled_settings.all_stocks_state = all_stocks
+    unfilled_settings.realtime_state = realtime
     tavro.fin()
     screen = hts.screen("2152")
     titles = {window.handle: window.title for window in screen.descendants()}
@@ -74,7 +69,7 @@ def test_boxes_end_ticked(tavro, desktop, hts, settings, all_stocks, realtime, t
 
 
 @pytest.mark.parametrize("sees_set_check", [True, False])
-def test_the_hts_itself_goes_by_the_ticked_boxes(tavro, hts, settings, sees_set_check):
+def test_the_hts_itself_goes_by_the_ticked_boxes(tavro, hts, unfilled_settings, sees_set_check):
     # An HTS that goes only by the clicks it saw still ends with both boxes on.
     hts.sees_set_check = sees_set_check
     tavro.fin()
@@ -83,8 +78,8 @@ def test_the_hts_itself_goes_by_the_ticked_boxes(tavro, hts, settings, sees_set_
     assert boxes == {"전종목": 1, "실시간": 1}
 
 
-def test_a_box_that_stays_unticked_is_no_failure(tavro, desktop, hts, settings):
-    settings.stuck_boxes = {"실시간"}
+def test_a_box_that_stays_unticked_is_no_failure(tavro, desktop, hts, unfilled_settings):
+    unfilled_settings.stuck_boxes = {"실시간"}
     assert tavro.fin() is None
 
 

@@ -489,12 +489,11 @@ def test_a_popup_vanishing_before_its_button_is_focused_is_a_failure_of_the_swee
     assert [key for _, key in desktop.journal.of("key")] == []
 
 
-def test_the_helpers_are_the_modules_attributes_at_the_time_of_the_call(tavro, hts, desktop, monkeypatch):
+def test_the_helpers_are_the_modules_attributes_at_the_time_of_the_call(tavro, hts, desktop, monkeypatch,
+                                                                         record_calls):
     # A host (or a test) that replaces a helper is seen by the module's own
     # calls; a replaced `error` that returns still ends the call.
-    seen = []
-    monkeypatch.setattr(tavro, "info", lambda text: seen.append(("info", text)))
-    monkeypatch.setattr(tavro, "error", lambda text: seen.append(("error", text)))
+    seen = record_calls(info=lambda text: None, error=lambda text: None)
     monkeypatch.setattr(tavro, "time_is", lambda: (23, 59, "AFTER지정", "2030-01-02 23:59"))
     hts.popup_untitled(comes_back=True)
     desktop.clock.later(0.1, hts.quit)

@@ -5,22 +5,8 @@ seen by every caller."""
 import pytest
 
 
-@pytest.fixture
-def recorded(tavro, monkeypatch):
-    """Replaces info and error with recorders that still do their work."""
-    calls = []
-    for name in ("info", "error"):
-        original = getattr(tavro, name)
-
-        def recorder(text, _name=name, _original=original):
-            calls.append((_name, text))
-            return _original(text)
-
-        monkeypatch.setattr(tavro, name, recorder)
-    return calls
-
-
-def test_session_lines_and_failures_go_through_the_attributes(tavro, hts, recorded, log_lines):
+def test_session_lines_and_failures_go_through_the_attributes(tavro, hts, record_calls, log_lines):
+    recorded = record_calls("info", "error")
     assert tavro.initial() == "OK"
     with pytest.raises(Exception) as raised:
         tavro.account("99999999")

@@ -45,11 +45,6 @@ def screen(hts):
     return hts.open_screen("2102")
 
 
-@pytest.fixture
-def settings(hts, screen):
-    return hts.settings["2102"]
-
-
 @pytest.fixture(params=["buy", "sell"])
 def side(request):
     return request.param
@@ -162,9 +157,9 @@ def test_order_lands_in_its_tab_and_is_answered_by_the_mode(
     ids=["commas in form and dialog", "price given as text", "padded name in dialog"],
 )
 def test_shown_forms_of_the_same_values_are_accepted(
-        tavro, hts, screen, settings, log_lines, real_mode, changes, hts_settings, line_values):
+        tavro, hts, screen, mini_order_settings, log_lines, real_mode, changes, hts_settings, line_values):
     for name, value in hts_settings.items():
-        setattr(settings, name, value)
+        setattr(mini_order_settings, name, value)
 
     place(tavro, "buy", **changes)
 
@@ -225,12 +220,12 @@ MISMATCHES = {
 
 @pytest.mark.parametrize("case", MISMATCHES)
 def test_mismatch_refuses_the_order_and_leaves_the_dialog_unanswered(
-        tavro, hts, desktop, screen, settings, log_lines, real_mode, side, case):
+        tavro, hts, desktop, screen, mini_order_settings, log_lines, real_mode, side, case):
     changes_of, overrides, rewrites, message = MISMATCHES[case]
     standard = SIDES[side]["request"]
     changes = changes_of(standard)
-    settings.dialog_overrides = dict(overrides)
-    settings.rewrite_on_dialog = dict(rewrites)
+    mini_order_settings.dialog_overrides = dict(overrides)
+    mini_order_settings.rewrite_on_dialog = dict(rewrites)
     placed = dict(standard, **changes)
     expected = "UI FAIL: " + message.format(shown_name=standard["full_code"], shown_qty=standard["qty"], **placed)
 
@@ -255,8 +250,8 @@ def test_order_mode_not_yet_set_fails_before_the_answer(tavro, hts, screen, log_
 @pytest.mark.parametrize("field", ["quantity", "price", "symbol"])
 @pytest.mark.parametrize("dropped", [1, 3])
 def test_form_that_settles_within_four_attempts_is_ordered(
-        tavro, hts, desktop, screen, settings, log_lines, real_mode, side, field, dropped):
-    settings.ignored_writes = {field: dropped}
+        tavro, hts, desktop, screen, mini_order_settings, log_lines, real_mode, side, field, dropped):
+    mini_order_settings.ignored_writes = {field: dropped}
     form = screen.forms[side]
 
     place(tavro, side)
@@ -272,8 +267,8 @@ def test_form_that_settles_within_four_attempts_is_ordered(
 
 @pytest.mark.parametrize("dropped", [4, 1000])
 def test_form_that_does_not_settle_is_given_up_after_four_attempts(
-        tavro, hts, desktop, screen, settings, log_lines, real_mode, side, dropped):
-    settings.ignored_writes = {"price": dropped}
+        tavro, hts, desktop, screen, mini_order_settings, log_lines, real_mode, side, dropped):
+    mini_order_settings.ignored_writes = {"price": dropped}
     form = screen.forms[side]
 
     assert refused(tavro, side) == "입력 딜레이, 재시도해주세요."
@@ -301,10 +296,10 @@ def test_symbol_the_hts_does_not_take_brings_its_notice_instead_of_the_dialog(
     assert screen.confirmations == [] and booked(hts) == []
 
 
-def test_tab_that_does_not_hold_is_refused_before_any_field(tavro, hts, desktop, screen, settings, log_lines, side):
+def test_tab_that_does_not_hold_is_refused_before_any_field(tavro, hts, desktop, screen, mini_order_settings, log_lines, side):
     other_tab = SIDES[OTHER[side]]["tab"]
     screen.select_tab(screen.tab.tabs.index(other_tab))
-    settings.refused_tabs = {SIDES[side]["tab"]}
+    mini_order_settings.refused_tabs = {SIDES[side]["tab"]}
 
     message = "UI FAIL: BUY TAB" if side == "buy" else "UI FAIL: SELL TAB"
     assert refused(tavro, side) == message
@@ -341,8 +336,8 @@ def test_quantity_that_is_no_number_raises_the_hosts_type_error(tavro, desktop, 
 # The wait for the dialog ----------------------------------------------------------------
 
 def test_dialog_that_never_comes_is_given_up_after_nineteen_looks(
-        tavro, hts, desktop, screen, settings, log_lines, real_mode, side):
-    settings.dialog_delay = None
+        tavro, hts, desktop, screen, mini_order_settings, log_lines, real_mode, side):
+    mini_order_settings.dialog_delay = None
 
     assert refused(tavro, side) == WAIT_MESSAGE
     assert clicked(desktop, screen.forms[side].order_button) == 1
@@ -351,9 +346,9 @@ def test_dialog_that_never_comes_is_given_up_after_nineteen_looks(
 
 @pytest.mark.parametrize("delay, comes", [(0.01, True), (1.0, False)])
 def test_dialog_that_comes_late_is_found_by_a_later_look(
-        tavro, hts, desktop, screen, settings, log_lines, real_mode, side, delay, comes):
+        tavro, hts, desktop, screen, mini_order_settings, log_lines, real_mode, side, delay, comes):
     # the looks take the automation layer's own moments; the order path never sleeps
-    settings.dialog_delay = delay
+    mini_order_settings.dialog_delay = delay
 
     if comes:
         assert place(tavro, side) is None
@@ -367,10 +362,10 @@ def test_dialog_that_comes_late_is_found_by_a_later_look(
 
 @pytest.mark.parametrize("blanks, comes", [(180, True), (181, False)])
 def test_dialog_behind_pop_ups_is_looked_for_nineteen_times_with_a_sweep_after_each(
-        tavro, hts, screen, settings, log_lines, real_mode, blanks, comes):
+        tavro, hts, screen, mini_order_settings, log_lines, real_mode, blanks, comes):
     # each sweep closes ten untitled pop-ups: the dialog is in front at the
     # 19th look behind 180 of them, and after the last look behind 181
-    settings.popups_on_dialog = ["blank"] * blanks
+    mini_order_settings.popups_on_dialog = ["blank"] * blanks
 
     if comes:
         place(tavro, "buy")
@@ -387,9 +382,9 @@ def test_dialog_behind_pop_ups_is_looked_for_nineteen_times_with_a_sweep_after_e
 @pytest.mark.parametrize("test_mode", [True, False], ids=["test mode", "real mode"])
 @pytest.mark.parametrize("ignored", [1, 2])
 def test_answer_that_does_not_take_is_repeated_on_the_focused_button(
-        tavro, hts, desktop, screen, settings, log_lines, order_mode, side, ignored, test_mode):
+        tavro, hts, desktop, screen, mini_order_settings, log_lines, order_mode, side, ignored, test_mode):
     order_mode(test_mode)
-    settings.ignored_answers = ignored
+    mini_order_settings.ignored_answers = ignored
     facts = SIDES[side]
     r = facts["request"]
 
@@ -404,8 +399,8 @@ def test_answer_that_does_not_take_is_repeated_on_the_focused_button(
 
 
 def test_dialog_still_open_after_the_second_retry_is_refused_with_its_text(
-        tavro, hts, screen, settings, log_lines, real_mode, side):
-    settings.ignored_answers = 3
+        tavro, hts, screen, mini_order_settings, log_lines, real_mode, side):
+    mini_order_settings.ignored_answers = 3
     facts = SIDES[side]
 
     assert refused(tavro, side) == maybe_placed(facts["question"])
@@ -417,12 +412,12 @@ def test_dialog_still_open_after_the_second_retry_is_refused_with_its_text(
 
 @pytest.mark.parametrize("covers", [0, 1])
 def test_price_warning_brought_by_the_last_retry_is_answered_by_a_last_sweep(
-        tavro, hts, screen, settings, log_lines, real_mode, covers):
+        tavro, hts, screen, mini_order_settings, log_lines, real_mode, covers):
     # the confirm that takes at the second retry brings a price warning; an
     # untitled pop-up may stand in front of it
-    settings.ignored_answers = 2
-    settings.price_warning = "after"
-    settings.popups_after_answer = ["blank"] * covers
+    mini_order_settings.ignored_answers = 2
+    mini_order_settings.price_warning = "after"
+    mini_order_settings.popups_after_answer = ["blank"] * covers
 
     place(tavro, "buy")
 
@@ -433,11 +428,11 @@ def test_price_warning_brought_by_the_last_retry_is_answered_by_a_last_sweep(
 
 
 def test_price_warning_that_outlives_the_sweeps_refuses_the_call_without_its_result_line(
-        tavro, hts, screen, settings, log_lines, real_mode):
+        tavro, hts, screen, mini_order_settings, log_lines, real_mode):
     # eleven pop-ups in front of the warning: the last sweep closes ten
-    settings.ignored_answers = 2
-    settings.price_warning = "after"
-    settings.popups_after_answer = ["blank"] * 11
+    mini_order_settings.ignored_answers = 2
+    mini_order_settings.price_warning = "after"
+    mini_order_settings.popups_after_answer = ["blank"] * 11
 
     assert refused(tavro, "buy") == maybe_placed(PRICE_WARNINGS["buy"])
     assert booked(hts) == []
@@ -447,8 +442,8 @@ def test_price_warning_that_outlives_the_sweeps_refuses_the_call_without_its_res
 
 @pytest.mark.parametrize("retry", [1, 2])
 def test_form_changed_before_a_retry_is_refused_there(
-        tavro, hts, screen, settings, log_lines, real_mode, monkeypatch, retry):
-    settings.ignored_answers = retry
+        tavro, hts, screen, mini_order_settings, log_lines, real_mode, monkeypatch, retry):
+    mini_order_settings.ignored_answers = retry
     answer = order_dialogs.HtsDialog.answer
 
     def answer_and_rewrite(window, button):
@@ -472,8 +467,8 @@ SWEPT_KINDS = [("blank", 1), ("confirm", 2), ("untitled", 3), ("signal", 4)]
 
 @pytest.mark.parametrize("kind, number", SWEPT_KINDS)
 def test_pop_up_as_the_dialog_comes_is_swept_before_the_dialog_is_read(
-        tavro, hts, screen, settings, log_lines, real_mode, side, kind, number):
-    settings.popups_on_dialog = [kind]
+        tavro, hts, screen, mini_order_settings, log_lines, real_mode, side, kind, number):
+    mini_order_settings.popups_on_dialog = [kind]
     r = SIDES[side]["request"]
 
     place(tavro, side)
@@ -485,11 +480,11 @@ def test_pop_up_as_the_dialog_comes_is_swept_before_the_dialog_is_read(
 @pytest.mark.parametrize("test_mode", [True, False], ids=["test mode", "real mode"])
 @pytest.mark.parametrize("kind, number", SWEPT_KINDS)
 def test_pop_up_after_the_answer_is_swept(
-        tavro, hts, screen, settings, log_lines, order_mode, kind, number, test_mode):
+        tavro, hts, screen, mini_order_settings, log_lines, order_mode, kind, number, test_mode):
     # a confirmed order is logged as soon as its dialog has gone; a test
     # order once the checks after it have passed
     order_mode(test_mode)
-    settings.popups_after_answer = [kind]
+    mini_order_settings.popups_after_answer = [kind]
     place(tavro, "buy")
     assert booked(hts) == ([] if test_mode else [expected_booking("buy")])
     swept, line = "Pop-up 차단: Type %d" % number, result_line("buy", test_mode, "LOC", 10, 45.5)
@@ -497,8 +492,8 @@ def test_pop_up_after_the_answer_is_swept(
 
 
 def test_password_prompt_as_the_dialog_comes_stops_the_order_unanswered(
-        tavro, hts, screen, settings, log_lines, real_mode):
-    settings.popups_on_dialog = ["password"]
+        tavro, hts, screen, mini_order_settings, log_lines, real_mode):
+    mini_order_settings.popups_on_dialog = ["password"]
     assert refused(tavro, "buy") == PASSWORD_MESSAGE
     assert dialog(screen).alive and dialog(screen).answers == []
     assert booked(hts) == []
@@ -506,16 +501,16 @@ def test_password_prompt_as_the_dialog_comes_stops_the_order_unanswered(
 
 
 def test_password_prompt_after_the_answer_stops_the_call_after_the_booking(
-        tavro, hts, screen, settings, log_lines, real_mode):
-    settings.popups_after_answer = ["password"]
+        tavro, hts, screen, mini_order_settings, log_lines, real_mode):
+    mini_order_settings.popups_after_answer = ["password"]
     assert refused(tavro, "buy") == maybe_placed(PASSWORD_MESSAGE)
     assert booked(hts) == [expected_booking("buy")]
     assert log_lines == [result_line("buy", False, "LOC", 10, 45.5), PASSWORD_MESSAGE, maybe_placed(PASSWORD_MESSAGE)]
 
 
 @pytest.mark.parametrize("when", ["before", "after"])
-def test_price_warning_is_answered_yes(tavro, hts, desktop, screen, settings, log_lines, real_mode, side, when):
-    settings.price_warning = when
+def test_price_warning_is_answered_yes(tavro, hts, desktop, screen, mini_order_settings, log_lines, real_mode, side, when):
+    mini_order_settings.price_warning = when
     r = SIDES[side]["request"]
 
     place(tavro, side)
@@ -626,11 +621,11 @@ def test_price_warning_standing_before_the_press_is_never_answered(
     assert log_lines == [message]
 
 
-def test_only_the_dialog_read_is_answered_again(tavro, hts, desktop, screen, settings, log_lines, real_mode,
+def test_only_the_dialog_read_is_answered_again(tavro, hts, desktop, screen, mini_order_settings, log_lines, real_mode,
                                               monkeypatch):
     # the first confirm does not take, and another dialog of the same title
     # comes in front of it: the retry must not answer that one
-    settings.ignored_answers = 1
+    mini_order_settings.ignored_answers = 1
     answer = order_dialogs.HtsDialog.answer
     others = []
 
@@ -639,7 +634,7 @@ def test_only_the_dialog_read_is_answered_again(tavro, hts, desktop, screen, set
         if window is screen.confirmations[0] and not others:
             stale = window.ticket._replace(qty=999)
             others.append(order_dialogs.open_order_confirmation(
-                hts, stale, settings, on_confirm=lambda: hts.book.book(*stale[:7]), on_dismiss=lambda: None))
+                hts, stale, mini_order_settings, on_confirm=lambda: hts.book.book(*stale[:7]), on_dismiss=lambda: None))
 
     monkeypatch.setattr(order_dialogs.HtsDialog, "answer", answer_and_raise_another)
 
@@ -654,9 +649,9 @@ def test_only_the_dialog_read_is_answered_again(tavro, hts, desktop, screen, set
 # Lags of a busy HTS ---------------------------------------------------------------------------
 
 def test_symbol_taken_late_is_refused_at_the_dialog_not_booked_as_the_previous_stock(
-        tavro, hts, screen, settings, log_lines, real_mode):
+        tavro, hts, screen, mini_order_settings, log_lines, real_mode):
     screen.fill("buy", "TQQQ", "LOC", 1, 1)
-    settings.symbol_delay = 1.0
+    mini_order_settings.symbol_delay = 1.0
 
     assert refused(tavro, "buy") == "UI FAIL: FINAL Full CODE 프로셰어즈 울트라프로 QQQ not 인베스코 QQQ 트러스트"
 
@@ -667,8 +662,8 @@ REJECTION = "주문가능금액이 부족합니다."
 
 
 def test_rejection_during_the_call_raises_after_the_booking_is_logged(
-        tavro, hts, screen, settings, log_lines, real_mode):
-    settings.rejection = REJECTION
+        tavro, hts, screen, mini_order_settings, log_lines, real_mode):
+    mini_order_settings.rejection = REJECTION
 
     assert refused(tavro, "buy") == maybe_placed("[1001] " + REJECTION)
 
@@ -678,8 +673,8 @@ def test_rejection_during_the_call_raises_after_the_booking_is_logged(
 
 
 def test_rejection_after_the_call_stops_the_next_order_before_its_button(
-        tavro, hts, desktop, screen, settings, log_lines, real_mode):
-    settings.rejection, settings.rejection_delay = REJECTION, 5.0
+        tavro, hts, desktop, screen, mini_order_settings, log_lines, real_mode):
+    mini_order_settings.rejection, mini_order_settings.rejection_delay = REJECTION, 5.0
     place(tavro, "buy")
     desktop.clock.advance(5.0)
 

@@ -15,13 +15,7 @@ NEVER_OPENED = "UI FAIL: Reset Order UI Fail: Reset Order"
 
 
 @pytest.fixture
-def settings(hts):
-    """The switches of screen 2102; set them before `mini` opens it."""
-    return hts.settings["2102"]
-
-
-@pytest.fixture
-def mini(hts, settings):
+def mini(hts, mini_order_settings):
     """The mini-order window as `account` leaves it: open, on its buy tab."""
     return hts.open_screen("2102")
 
@@ -45,14 +39,14 @@ def stale_cancel_confirmation(hts):
 
 
 @pytest.fixture
-def during_first_load(desktop, settings, mini):
+def during_first_load(desktop, mini_order_settings, mini):
     """Runs `opener` while the first pass waits for the list "실시간미체결",
     0.1 s after the first press of "미" (the call has focused the mini-order
     window by then, which brings the HTS main window in front of any pop-up
     opened earlier). Returns a list that then holds what `opener` returned."""
 
     def schedule(opener):
-        settings.list_delay = 0.2
+        mini_order_settings.list_delay = 0.2
         opened = []
         press_unfilled = mini.desk.press_unfilled
 
@@ -161,7 +155,7 @@ def test_a_confirmed_cancellation_replaces_a_stop_sign_that_cannot_count(tavro, 
 
 # The cancellation step ---------------------------------------------------------------
 
-def test_a_cancel_confirmation_in_front_at_the_start_of_a_pass_is_dismissed(tavro, hts, mini, settings, tally,
+def test_a_cancel_confirmation_in_front_at_the_start_of_a_pass_is_dismissed(tavro, hts, mini, mini_order_settings, tally,
                                                                           log_lines, during_first_load):
     stale = during_first_load(lambda: stale_cancel_confirmation(hts))
 
@@ -173,7 +167,7 @@ def test_a_cancel_confirmation_in_front_at_the_start_of_a_pass_is_dismissed(tavr
     assert tally(mini).loads == 3
 
 
-def test_a_cancel_confirmation_open_before_the_cancel_button_is_confirmed(tavro, hts, mini, settings, tally,
+def test_a_cancel_confirmation_open_before_the_cancel_button_is_confirmed(tavro, hts, mini, mini_order_settings, tally,
                                                                          log_lines, during_first_load):
     book_open_orders(hts, 1)
     stale = during_first_load(lambda: stale_cancel_confirmation(hts))
@@ -189,11 +183,11 @@ def test_a_cancel_confirmation_open_before_the_cancel_button_is_confirmed(tavro,
     assert log_lines == []
 
 
-def test_a_late_confirmation_found_before_the_cancel_button_is_confirmed(tavro, hts, mini, settings, tally,
+def test_a_late_confirmation_found_before_the_cancel_button_is_confirmed(tavro, hts, mini, mini_order_settings, tally,
                                                                          log_lines):
     # The dialog comes after the first pass's wait and before the second
     # pass tests for it.
-    settings.cancel_dialog_delay = 0.3
+    mini_order_settings.cancel_dialog_delay = 0.3
     book_open_orders(hts, 1)
 
     tavro.reset_order(2)
@@ -223,7 +217,7 @@ def late_cancel_confirmation(hts, order, shown_number):
     ("mine", lambda number: "000" + number, ["확인"], 0, []),
 ])
 def test_a_late_confirmation_open_before_the_cancel_button_is_confirmed_only_for_the_loaded_order(
-        tavro, hts, mini, settings, tally, log_lines, during_first_load, whose, shown, answers, cancel_presses, lines):
+        tavro, hts, mini, mini_order_settings, tally, log_lines, during_first_load, whose, shown, answers, cancel_presses, lines):
     mine = book_open_orders(hts, 1)[0]
     theirs = hts.book.book("sell", hts.accounts[1], "QQQ", "인베스코 QQQ 트러스트", "LOC", 5, 440.0)
     order = {"mine": mine, "theirs": theirs}[whose]
@@ -238,11 +232,11 @@ def test_a_late_confirmation_open_before_the_cancel_button_is_confirmed_only_for
     assert log_lines == lines
 
 
-def test_a_confirmation_of_another_order_in_front_during_the_wait_is_dismissed(tavro, desktop, hts, mini, settings,
+def test_a_confirmation_of_another_order_in_front_during_the_wait_is_dismissed(tavro, desktop, hts, mini, mini_order_settings,
                                                                              tally, log_lines):
     # The loaded order's own confirmation comes late; meanwhile one for an
     # order that the field does not show comes to the front.
-    settings.cancel_dialog_delay = 0.005
+    mini_order_settings.cancel_dialog_delay = 0.005
     mine = book_open_orders(hts, 1)[0]
     theirs = hts.book.book("sell", hts.accounts[1], "QQQ", "인베스코 QQQ 트러스트", "LOC", 5, 440.0)
     cancel_button = control(mini, "취소(F8)")
@@ -260,8 +254,8 @@ def test_a_confirmation_of_another_order_in_front_during_the_wait_is_dismissed(t
         (theirs.number, ["취소"]), (mine.number, ["확인"])]
 
 
-def test_a_confirmation_that_never_comes_is_no_failure(tavro, hts, mini, settings, tally, log_lines):
-    settings.cancel_dialog_delay = None
+def test_a_confirmation_that_never_comes_is_no_failure(tavro, hts, mini, mini_order_settings, tally, log_lines):
+    mini_order_settings.cancel_dialog_delay = None
     book_open_orders(hts, 1)
 
     tavro.reset_order()
@@ -280,8 +274,8 @@ def test_a_confirmation_that_never_comes_is_no_failure(tavro, hts, mini, setting
         (2, ["오류대응: 쥐소주문 우회실행 1차", "오류대응: 쥐소주문 우회실행 2차"]),
     ],
 )
-def test_a_confirmation_that_stays_is_confirmed_again(tavro, hts, mini, settings, tally, log_lines, ignored, lines):
-    settings.ignored_cancel_answers = ignored
+def test_a_confirmation_that_stays_is_confirmed_again(tavro, hts, mini, mini_order_settings, tally, log_lines, ignored, lines):
+    mini_order_settings.ignored_cancel_answers = ignored
     book_open_orders(hts, 1)
 
     tavro.reset_order()
@@ -291,9 +285,9 @@ def test_a_confirmation_that_stays_is_confirmed_again(tavro, hts, mini, settings
     assert log_lines == lines
 
 
-def test_a_confirmation_that_takes_no_answer_is_dismissed_in_the_next_pass(tavro, hts, mini, settings, tally,
+def test_a_confirmation_that_takes_no_answer_is_dismissed_in_the_next_pass(tavro, hts, mini, mini_order_settings, tally,
                                                                           log_lines):
-    settings.ignored_cancel_answers = 3
+    mini_order_settings.ignored_cancel_answers = 3
     book_open_orders(hts, 1)
 
     tavro.reset_order()
@@ -306,9 +300,9 @@ def test_a_confirmation_that_takes_no_answer_is_dismissed_in_the_next_pass(tavro
 
 
 @pytest.mark.parametrize("settle", [0.5, 2.0])  # fills in during the pause; still empty after it
-def test_an_empty_order_number_gets_one_second_and_then_counts_as_loaded(tavro, desktop, hts, mini, settings, tally,
+def test_an_empty_order_number_gets_one_second_and_then_counts_as_loaded(tavro, desktop, hts, mini, mini_order_settings, tally,
                                                                           settle):
-    settings.load_settle = settle
+    mini_order_settings.load_settle = settle
     book_open_orders(hts, 1)
 
     tavro.reset_order()
@@ -321,9 +315,9 @@ def test_an_empty_order_number_gets_one_second_and_then_counts_as_loaded(tavro, 
 # Notices -------------------------------------------------------------------------------
 
 @pytest.mark.parametrize("title", ["안내", "주문번호확인"])
-def test_a_notice_after_loading_ends_the_pass_before_the_cancel_button(tavro, hts, mini, settings, tally, log_lines,
+def test_a_notice_after_loading_ends_the_pass_before_the_cancel_button(tavro, hts, mini, mini_order_settings, tally, log_lines,
                                                                       title):
-    settings.notices_after_load = [(title, "미체결 조회 중입니다.")]
+    mini_order_settings.notices_after_load = [(title, "미체결 조회 중입니다.")]
     book_open_orders(hts, 1)
 
     # A stop test in the first pass would end the call at once.
@@ -336,8 +330,8 @@ def test_a_notice_after_loading_ends_the_pass_before_the_cancel_button(tavro, ht
 
 
 @pytest.mark.parametrize("title", ["안내", "주문번호확인"])
-def test_a_notice_after_the_cancellation_is_answered(tavro, hts, mini, settings, tally, log_lines, title):
-    settings.notices_after_cancel = [(title, "취소 주문이 접수되었습니다.")]
+def test_a_notice_after_the_cancellation_is_answered(tavro, hts, mini, mini_order_settings, tally, log_lines, title):
+    mini_order_settings.notices_after_cancel = [(title, "취소 주문이 접수되었습니다.")]
     book_open_orders(hts, 2)
 
     tavro.reset_order()
@@ -391,8 +385,8 @@ def test_without_the_mini_order_window_nothing_is_looked_up(tavro, hts, log_line
     assert len(hts.book.open_orders()) == 1
 
 
-def test_a_cancel_tab_that_cannot_be_selected(tavro, desktop, hts, mini, settings, tally, log_lines):
-    settings.refused_tabs = {"정정/취소"}
+def test_a_cancel_tab_that_cannot_be_selected(tavro, desktop, hts, mini, mini_order_settings, tally, log_lines):
+    mini_order_settings.refused_tabs = {"정정/취소"}
     book_open_orders(hts, 1)
 
     with pytest.raises(Exception, match="^UI FAIL: Rev TAB$"):
@@ -404,8 +398,8 @@ def test_a_cancel_tab_that_cannot_be_selected(tavro, desktop, hts, mini, setting
 
 
 @pytest.mark.parametrize("labels", [["가격", "수량", "종목", "종류"], ["가격", "수량", "종류", "종목명"]])
-def test_cancel_tab_labels_that_differ(tavro, desktop, hts, settings, tally, log_lines, labels):
-    settings.labels["cancel"] = labels
+def test_cancel_tab_labels_that_differ(tavro, desktop, hts, mini_order_settings, tally, log_lines, labels):
+    mini_order_settings.labels["cancel"] = labels
     mini = hts.open_screen("2102")
     book_open_orders(hts, 1)
 
@@ -419,8 +413,8 @@ def test_cancel_tab_labels_that_differ(tavro, desktop, hts, settings, tally, log
 
 # Loading the next order number -------------------------------------------------------------
 
-def test_a_list_that_never_opens(tavro, hts, mini, settings, tally, log_lines):
-    settings.list_delay = None
+def test_a_list_that_never_opens(tavro, hts, mini, mini_order_settings, tally, log_lines):
+    mini_order_settings.list_delay = None
     book_open_orders(hts, 1)
 
     with pytest.raises(Exception) as failure:
@@ -433,9 +427,9 @@ def test_a_list_that_never_opens(tavro, hts, mini, settings, tally, log_lines):
     assert (done.loads, done.unfilled_presses, done.left) == (2, 10, 1)
 
 
-def test_a_list_that_opens_between_the_two_tests(tavro, hts, mini, settings, tally, log_lines):
+def test_a_list_that_opens_between_the_two_tests(tavro, hts, mini, mini_order_settings, tally, log_lines):
     # The first test waits half a second in vain; the second one sees it.
-    settings.list_delay = 0.75
+    mini_order_settings.list_delay = 0.75
     book_open_orders(hts, 1)
 
     tavro.reset_order()
@@ -445,8 +439,8 @@ def test_a_list_that_opens_between_the_two_tests(tavro, hts, mini, settings, tal
     assert (done.loads, done.unfilled_presses, done.cancelled) == (4, 4, 1)
 
 
-def test_clicks_into_the_list_that_fail_once_run_out(tavro, hts, mini, settings, tally, log_lines):
-    settings.failing_list_clicks = 4
+def test_clicks_into_the_list_that_fail_once_run_out(tavro, hts, mini, mini_order_settings, tally, log_lines):
+    mini_order_settings.failing_list_clicks = 4
     book_open_orders(hts, 1)
 
     tavro.reset_order()
@@ -457,8 +451,8 @@ def test_clicks_into_the_list_that_fail_once_run_out(tavro, hts, mini, settings,
     assert (done.loads, done.unfilled_presses, done.cancelled) == (5, 5, 1)
 
 
-def test_clicks_into_the_list_that_keep_failing(tavro, hts, mini, settings, tally, log_lines):
-    settings.failing_list_clicks = 100
+def test_clicks_into_the_list_that_keep_failing(tavro, hts, mini, mini_order_settings, tally, log_lines):
+    mini_order_settings.failing_list_clicks = 100
     book_open_orders(hts, 1)
 
     with pytest.raises(Exception, match="^UI FAIL: Reset Order UI Fail: Reset Order$"):
@@ -468,9 +462,9 @@ def test_clicks_into_the_list_that_keep_failing(tavro, hts, mini, settings, tall
     assert tally(mini).unfilled_presses == 2
 
 
-def test_a_missing_unfilled_button_with_the_list_open(tavro, hts, settings, tally, log_lines):
-    settings.has_unfilled_button = False
-    settings.list_closes_on_load = False
+def test_a_missing_unfilled_button_with_the_list_open(tavro, hts, mini_order_settings, tally, log_lines):
+    mini_order_settings.has_unfilled_button = False
+    mini_order_settings.list_closes_on_load = False
     mini = hts.open_screen("2102")
     mini.desk.press_unfilled()
     book_open_orders(hts, 2)
@@ -482,8 +476,8 @@ def test_a_missing_unfilled_button_with_the_list_open(tavro, hts, settings, tall
     assert (done.loads, done.cancelled) == (5, 2)
 
 
-def test_a_missing_unfilled_button_without_the_list(tavro, hts, settings, tally, log_lines):
-    settings.has_unfilled_button = False
+def test_a_missing_unfilled_button_without_the_list(tavro, hts, mini_order_settings, tally, log_lines):
+    mini_order_settings.has_unfilled_button = False
     mini = hts.open_screen("2102")
     book_open_orders(hts, 1)
 

@@ -19,12 +19,9 @@ def balance_row(average="10", quantity="30", price="11.0", code="TQQQ"):
 
 
 @pytest.fixture
-def orders(tavro, monkeypatch):
+def orders(record_calls):
     """Every buy and sell call, in order, with its arguments."""
-    calls = []
-    monkeypatch.setattr(tavro, "buy", lambda *order: calls.append(("buy",) + order))
-    monkeypatch.setattr(tavro, "sell", lambda *order: calls.append(("sell",) + order))
-    return calls
+    return record_calls(buy=lambda *order: None, sell=lambda *order: None)
 
 
 @pytest.fixture
@@ -305,19 +302,15 @@ def test_a_failing_order_keeps_the_ones_before_and_ends_the_call(tavro, holding,
     assert placed == [buy(2, 10.5)[1:]]
 
 
-def test_reaches_its_helpers_through_the_module_at_each_call(tavro, orders, monkeypatch):
+def test_reaches_its_helpers_through_the_module_at_each_call(tavro, orders, monkeypatch, record_calls):
     # The order mode is the order functions' business, not the planner's.
     monkeypatch.delattr(tavro, "lock", raising=False)
-    lookups, lines = [], []
-
-    def data_find(title, code, item):
-        lookups.append((title, code, item))
-        return {"매입가": 10.0, "종목명": NAME, "보유량": 30.0, "현재가": 11.0}[item]
-
-    monkeypatch.setattr(tavro, "data_find", data_find)
+    cells = {"매입가": 10.0, "종목명": NAME, "보유량": 30.0, "현재가": 11.0}
+    lookups = record_calls(data_find=lambda title, code, item: cells[item])
+    lines = []
     monkeypatch.setattr(tavro, "info", lines.append)
     tavro.tavro(ACCOUNT, "TQQQ", 1000, 40, "10", "LOC", "V2.0")
-    assert lookups == [("코드", "TQQQ", item) for item in ("매입가", "매입가", "종목명", "보유량", "현재가")]
+    assert lookups == [("data_find", "코드", "TQQQ", item) for item in ("매입가", "매입가", "종목명", "보유량", "현재가")]
     assert lines == ["----------", summary("11.0", "10.0", "10", "30.0", "10.0")]
     assert len(orders) == 4
 

@@ -152,20 +152,13 @@ def test_same_as_the_plain_steps(tavro, capsys, arguments, lock):
 
 
 @pytest.mark.parametrize("arguments", CASES, ids=repr)
-def test_same_roundings_as_the_plain_steps(tavro, capsys, monkeypatch, arguments):
+def test_same_roundings_as_the_plain_steps(tavro, capsys, record_calls, arguments):
     # a zel_round that the host put in the module's place sees the same numbers
-    calls = []
-    module_rounding = tavro.zel_round
-
-    def recording(v, dis):
-        calls.append((typed(v), dis))
-        return module_rounding(v, dis)
-
-    monkeypatch.setattr(tavro, "zel_round", recording)
+    calls = record_calls("zel_round")
     seen = []
     for implementation in (tavro.make_table, reference.make_table):
         del calls[:]
-        seen.append((Run(tavro, implementation, arguments).seen(), list(calls)))
+        seen.append((Run(tavro, implementation, arguments).seen(), [(typed(v), dis) for _, v, dis in calls]))
     assert seen[0] == seen[1]
 
 

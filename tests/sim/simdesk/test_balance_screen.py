@@ -25,11 +25,6 @@ def balance(hts):
 
 
 @pytest.fixture
-def settings(hts):
-    return hts.settings["2150"]
-
-
-@pytest.fixture
 def copy_attempts(desktop, balance, right_click):
     """Runs right click and Z as the balance reader does, each attempt 10 px
     lower and further left; returns the 1-based attempt that changed the
@@ -68,8 +63,8 @@ def test_controls_answer_to_their_class_positions(balance, nth_shown):
     assert balance.grid not in (nth_shown(balance, "AfxWnd110", 1), nth_shown(balance, "AfxWnd110", 3))
 
 
-def test_usd_box_text_and_state_are_switchable(hts, settings):
-    settings.usd_box_text, settings.usd_box_state = "원화", 2
+def test_usd_box_text_and_state_are_switchable(hts, balance_settings):
+    balance_settings.usd_box_text, balance_settings.usd_box_state = "원화", 2
     balance = hts.open_screen("2150")
     assert (balance.usd_box.title, balance.usd_box.check_state) == ("원화", 2)
 
@@ -171,13 +166,13 @@ def test_new_right_click_replaces_the_open_menu(desktop, hts, balance, right_cli
     (45, 2, 4),
     (90, 1, None),  # every click lands on the header
 ])
-def test_copy_arrival(settings, copy_attempts, header_height, copy_at, arrives_at):
-    settings.header_height, settings.copy_at_attempt = header_height, copy_at
+def test_copy_arrival(balance_settings, copy_attempts, header_height, copy_at, arrives_at):
+    balance_settings.header_height, balance_settings.copy_at_attempt = header_height, copy_at
     assert copy_attempts() == arrives_at
 
 
-def test_header_clicks_open_no_menu(desktop, hts, settings, balance, right_click):
-    settings.header_height = 45
+def test_header_clicks_open_no_menu(desktop, hts, balance_settings, balance, right_click):
+    balance_settings.header_height = 45
     left, top = balance.grid.rect[:2]
     right_click(left + 200, top + 44)
     assert desktop.foreground() is hts.main
@@ -185,16 +180,16 @@ def test_header_clicks_open_no_menu(desktop, hts, settings, balance, right_click
     assert desktop.foreground().cls == "#32768"
 
 
-def test_attempts_count_afresh_at_each_opening(desktop, hts, settings, copy_attempts):
-    settings.copy_at_attempt = 2
+def test_attempts_count_afresh_at_each_opening(desktop, hts, balance_settings, copy_attempts):
+    balance_settings.copy_at_attempt = 2
     assert copy_attempts(1) is None
     hts.screen("2150").on_close()
     hts.open_screen("2150")
     assert copy_attempts(1) is None
 
 
-def test_copy_as_cp949_bytes_read_as_latin1(desktop, settings, balance, right_click):
-    settings.copy_as_latin1 = True
+def test_copy_as_cp949_bytes_read_as_latin1(desktop, balance_settings, balance, right_click):
+    balance_settings.copy_as_latin1 = True
     tick_usd(balance)
     open_menu(balance, right_click)
     desktop.press("Z")
@@ -204,8 +199,8 @@ def test_copy_as_cp949_bytes_read_as_latin1(desktop, settings, balance, right_cl
     assert "인베스코 QQQ 트러스트\tQQQ" in balance.grid.text()
 
 
-def test_nul_terminated_copy(desktop, settings, balance, right_click):
-    settings.nul_terminated = True
+def test_nul_terminated_copy(desktop, balance_settings, balance, right_click):
+    balance_settings.nul_terminated = True
     open_menu(balance, right_click)
     desktop.press("Z")
     assert desktop.clipboard.data[CF_UNICODETEXT] == balance.grid.text() + "\0"
@@ -219,8 +214,8 @@ def test_clipboard_held_by_another_program_loses_the_copy(desktop, balance, righ
     assert desktop.clipboard.data == {CF_UNICODETEXT: "Empty"}
 
 
-def test_hts_holds_the_clipboard_for_a_while_after_copying(desktop, settings, balance, right_click):
-    settings.clipboard_hold = 0.5
+def test_hts_holds_the_clipboard_for_a_while_after_copying(desktop, balance_settings, balance, right_click):
+    balance_settings.clipboard_hold = 0.5
     open_menu(balance, right_click)
     desktop.press("Z")
     assert desktop.clipboard.is_open

@@ -116,8 +116,8 @@ def test_an_order_that_is_no_longer_open_is_not_cancelled_twice(desktop, hts, ca
     assert field(cancel_tab).title == "0" and [o.status for o in hts.book.orders] == ["cancelled"]
 
 
-def test_the_list_opens_late_or_never_and_only_once(desktop, hts, settings, cancel_tab):
-    settings.list_delay = 0.3
+def test_the_list_opens_late_or_never_and_only_once(desktop, hts, mini_order_settings, cancel_tab):
+    mini_order_settings.list_delay = 0.3
     press(desktop, cancel_tab, "미")
     assert top(hts, LIST) is None
     desktop.clock.advance(0.3)
@@ -129,14 +129,14 @@ def test_the_list_opens_late_or_never_and_only_once(desktop, hts, settings, canc
     assert front(hts) is order_list and [w.title for w in hts.process.windows()].count(LIST) == 1
 
     order_list.destroy()
-    settings.list_delay = None
+    mini_order_settings.list_delay = None
     press(desktop, cancel_tab, "미")
     desktop.clock.advance(100)
     assert top(hts, LIST) is None
 
 
-def test_clicks_into_the_list_that_fail(desktop, hts, settings, cancel_tab):
-    settings.failing_list_clicks = 2
+def test_clicks_into_the_list_that_fail(desktop, hts, mini_order_settings, cancel_tab):
+    mini_order_settings.failing_list_clicks = 2
     order = book(hts)
     press(desktop, cancel_tab, "미")
     order_list = top(hts, LIST)
@@ -149,8 +149,8 @@ def test_clicks_into_the_list_that_fail(desktop, hts, settings, cancel_tab):
     assert field(cancel_tab).title == order.number
 
 
-def test_a_list_that_stays_open_shows_the_orders_still_open(desktop, hts, settings, cancel_tab):
-    settings.list_closes_on_load = False
+def test_a_list_that_stays_open_shows_the_orders_still_open(desktop, hts, mini_order_settings, cancel_tab):
+    mini_order_settings.list_closes_on_load = False
     first, second = book(hts), book(hts)
     order_list = load(desktop, cancel_tab)
     press(desktop, press_f8(cancel_tab), "확인")
@@ -159,8 +159,8 @@ def test_a_list_that_stays_open_shows_the_orders_still_open(desktop, hts, settin
     assert listed(order_list) == [second.number]
 
 
-def test_the_number_field_reads_empty_while_the_load_settles(desktop, hts, settings, cancel_tab):
-    settings.load_settle = 0.5
+def test_the_number_field_reads_empty_while_the_load_settles(desktop, hts, mini_order_settings, cancel_tab):
+    mini_order_settings.load_settle = 0.5
     order = book(hts)
     load(desktop, cancel_tab)
     assert field(cancel_tab).title == ""
@@ -174,8 +174,8 @@ def test_the_number_field_reads_empty_while_the_load_settles(desktop, hts, setti
 
 
 @pytest.mark.parametrize("ignored", [1, 2])
-def test_a_cancel_confirmation_that_ignores_clicks(desktop, hts, settings, cancel_tab, ignored):
-    settings.ignored_cancel_answers = ignored
+def test_a_cancel_confirmation_that_ignores_clicks(desktop, hts, mini_order_settings, cancel_tab, ignored):
+    mini_order_settings.ignored_cancel_answers = ignored
     order = book(hts)
     load(desktop, cancel_tab)
     dialog = press_f8(cancel_tab)
@@ -186,8 +186,8 @@ def test_a_cancel_confirmation_that_ignores_clicks(desktop, hts, settings, cance
     assert not dialog.alive and order.status == "cancelled"
 
 
-def test_the_cancel_confirmation_comes_late_or_never(desktop, hts, settings, cancel_tab):
-    settings.cancel_dialog_delay = 0.3
+def test_the_cancel_confirmation_comes_late_or_never(desktop, hts, mini_order_settings, cancel_tab):
+    mini_order_settings.cancel_dialog_delay = 0.3
     first, second = book(hts), book(hts)
     load(desktop, cancel_tab)
     assert press_f8(cancel_tab) is None
@@ -198,7 +198,7 @@ def test_the_cancel_confirmation_comes_late_or_never(desktop, hts, settings, can
     press(desktop, dialog, "확인")
     assert open_numbers(hts) == [second.number]
 
-    settings.cancel_dialog_delay = None
+    mini_order_settings.cancel_dialog_delay = None
     load(desktop, cancel_tab)
     press_f8(cancel_tab)
     desktop.clock.advance(100)
@@ -206,9 +206,9 @@ def test_the_cancel_confirmation_comes_late_or_never(desktop, hts, settings, can
 
 
 @pytest.mark.parametrize("title", ["안내", "주문번호확인"])
-def test_notices_after_a_load_and_after_a_cancellation(desktop, hts, settings, cancel_tab, title):
-    settings.notices_after_load = [(title, "미체결 주문을 조회했습니다.")]
-    settings.notices_after_cancel = [(title, "취소주문이 접수되었습니다.")]
+def test_notices_after_a_load_and_after_a_cancellation(desktop, hts, mini_order_settings, cancel_tab, title):
+    mini_order_settings.notices_after_load = [(title, "미체결 주문을 조회했습니다.")]
+    mini_order_settings.notices_after_cancel = [(title, "취소주문이 접수되었습니다.")]
     book(hts), book(hts)
 
     def answer_notice(text):

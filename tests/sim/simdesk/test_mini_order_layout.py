@@ -77,8 +77,8 @@ def test_the_same_names_give_other_controls_on_other_tabs(mini):
         titled(mini, "매수(F9)")
 
 
-def test_a_currency_other_than_dollars_moves_the_buy_symbol_field_to_edit3(desktop, settings, open_mini):
-    settings.initial_currency = "(HKD)"
+def test_a_currency_other_than_dollars_moves_the_buy_symbol_field_to_edit3(desktop, mini_order_settings, open_mini):
+    mini_order_settings.initial_currency = "(HKD)"
     mini = open_mini()
     symbol = mini.forms["buy"].symbol
     assert control(mini, "AfxWnd11018").title == "(HKD)"
@@ -107,8 +107,8 @@ def test_one_account_box_serves_every_tab(hts, mini):
     assert hts.selected_account == 1
 
 
-def test_a_refused_tab_leaves_the_selection_as_it_was(settings, mini):
-    settings.refused_tabs = {"매도"}
+def test_a_refused_tab_leaves_the_selection_as_it_was(mini_order_settings, mini):
+    mini_order_settings.refused_tabs = {"매도"}
     select(mini, "매도")
     assert mini.tab.selected == 0 and control(mini, "Button17").title == "매수(F9)"
     select(mini, "정정/취소")
@@ -120,8 +120,8 @@ def test_a_refused_tab_leaves_the_selection_as_it_was(settings, mini):
     ("매도", "자동(잔고 100%)", "sell_auto_all"),
     ("매도", "자동(현재가)", "sell_auto_price"),
 ])
-def test_automatic_boxes_start_ticked_by_a_switch_and_untick(settings, open_mini, tab, title, key):
-    settings.auto_boxes_ticked = True
+def test_automatic_boxes_start_ticked_by_a_switch_and_untick(mini_order_settings, open_mini, tab, title, key):
+    mini_order_settings.auto_boxes_ticked = True
     mini = open_mini()
     select(mini, tab)
     box = titled(mini, title)
@@ -132,8 +132,8 @@ def test_automatic_boxes_start_ticked_by_a_switch_and_untick(settings, open_mini
 
 
 @pytest.mark.parametrize("state", [1, 2])
-def test_a_stuck_box_keeps_its_state(settings, open_mini, state):
-    settings.stuck_boxes = {"sell_auto_all": state}
+def test_a_stuck_box_keeps_its_state(mini_order_settings, open_mini, state):
+    mini_order_settings.stuck_boxes = {"sell_auto_all": state}
     mini = open_mini()
     select(mini, "매도")
     box = titled(mini, "자동(잔고 100%)")
@@ -142,11 +142,11 @@ def test_a_stuck_box_keeps_its_state(settings, open_mini, state):
     assert titled(mini, "자동(현재가)").check_state == 0
 
 
-def test_switches_change_labels_button_texts_and_the_unfilled_button(settings, open_mini):
-    settings.labels["buy"] = ["가격", "종류", "수량", "종목"]
-    settings.labels["cancel"] = ["가격", "수량 ", "종류", "종목"]
-    settings.order_button_texts["sell"] = "매수(F9)"
-    settings.has_unfilled_button = False
+def test_switches_change_labels_button_texts_and_the_unfilled_button(mini_order_settings, open_mini):
+    mini_order_settings.labels["buy"] = ["가격", "종류", "수량", "종목"]
+    mini_order_settings.labels["cancel"] = ["가격", "수량 ", "종류", "종목"]
+    mini_order_settings.order_button_texts["sell"] = "매수(F9)"
+    mini_order_settings.has_unfilled_button = False
     mini = open_mini()
     assert "".join(control(mini, name).title for name in LABELS["매수"]) == "가격종류수량종목"
     select(mini, "매도")
@@ -159,7 +159,7 @@ def test_switches_change_labels_button_texts_and_the_unfilled_button(settings, o
     assert titled(mini, "취소(F8)")
 
 
-def test_the_window_can_open_on_another_tab(settings, open_mini):
-    settings.initial_tab = "정정/취소"
+def test_the_window_can_open_on_another_tab(mini_order_settings, open_mini):
+    mini_order_settings.initial_tab = "정정/취소"
     mini = open_mini()
     assert mini.tab.selected == 2 and control(mini, "AfxWnd11025").title == "0"

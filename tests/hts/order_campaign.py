@@ -29,12 +29,12 @@ import random
 from collections import Counter
 
 import simdesk
+from host_app import HostApp
 from simdesk.desktop import POST_LAG
 from simdesk.hts import HTS, Holding
 from simdesk.hts.screens.balance import COLUMNS, holding_cells
 from simdesk.hts.screens.mini_order import LISTED, ORDER_TYPES, MiniOrderSettings
 from simdesk.hts.screens.order_dialogs import open_popup_kind
-from tier_table.host_app import HostApp
 
 ACCOUNT = "55120001"
 ACCOUNTS = ("55120001", "55120002", "55120003")

@@ -5,36 +5,15 @@ either one sees every call the plan makes."""
 import pytest
 
 
-@pytest.fixture
-def rounding_calls(tavro, monkeypatch):
-    """A `zel_round` that records (v, type of v, dis) and rounds as the module does."""
-    calls = []
-    module_rounding = tavro.zel_round
-
-    def recording(v, dis):
-        calls.append((v, type(v).__name__, dis))
-        return module_rounding(v, dis)
-
-    monkeypatch.setattr(tavro, "zel_round", recording)
-    return calls
+def typed(calls):
+    """(v, type of v, dis) of each recorded zel_round call."""
+    return [(v, type(v).__name__, dis) for _, v, dis in calls]
 
 
-@pytest.fixture
-def error_texts(tavro, monkeypatch):
-    texts = []
-    module_error = tavro.error
-
-    def recording(text):
-        texts.append(text)
-        module_error(text)
-
-    monkeypatch.setattr(tavro, "error", recording)
-    return texts
-
-
-def test_one_tier_plan_rounds_through_the_module_attribute(planner, rounding_calls):
+def test_one_tier_plan_rounds_through_the_module_attribute(planner, record_calls):
+    rounding_calls = record_calls("zel_round")
     planner.make_table(1000, 10, 100, 10.0, "1/2/3")
-    assert rounding_calls == [
+    assert typed(rounding_calls) == [
         (10.0, "float", 2),   # the current price
         (100.0, "float", 0),  # tier 1's quantity: 1000.0 / 10
         (10.3, "float", 2),   # tier 1's sell price: 10 * 103.0 / 100
@@ -42,9 +21,10 @@ def test_one_tier_plan_rounds_through_the_module_attribute(planner, rounding_cal
     ]
 
 
-def test_even_plan_rounds_every_price_quantity_and_sell_price(planner, rounding_calls):
+def test_even_plan_rounds_every_price_quantity_and_sell_price(planner, record_calls):
+    rounding_calls = record_calls("zel_round")
     planner.make_table(1000, 10.0, 10, 10.1, "2/2/3")
-    assert rounding_calls == [
+    assert typed(rounding_calls) == [
         (10.1, "float", 2), (9.8, "float", 2),
         (50.0, "float", 0), (1000 / 2 / 9.8, "float", 0),
         (10.3, "float", 2), (9.8 * 103.0 / 100, "float", 2),
@@ -52,9 +32,10 @@ def test_even_plan_rounds_every_price_quantity_and_sell_price(planner, rounding_
     ]
 
 
-def test_re_basing_rounds_the_new_tier_one_quantity(planner, rounding_calls):
+def test_re_basing_rounds_the_new_tier_one_quantity(planner, record_calls):
+    rounding_calls = record_calls("zel_round")
     planner.make_table(10000, 10.0, 100, 10.4, "10/2/3")
-    assert rounding_calls[-1] == (1000.0 / 10.3, "float", 0)
+    assert typed(rounding_calls)[-1] == (1000.0 / 10.3, "float", 0)
 
 
 def test_a_replacement_decides_the_plan(planner, tavro, monkeypatch):
@@ -93,22 +74,24 @@ def test_without_zel_round_the_plan_names_it(planner, tavro, monkeypatch, log_li
     ("10/2/-101", 1000, 10.0, 0),  # the sell-target ladder
     ("10/-4/3", 1000, 10.0, 0),    # the threshold: the next price above the sell price
 ])
-def test_negative_numbers_are_reported_through_the_module_error(planner, error_texts, log_lines, kind, total_input,
+def test_negative_numbers_are_reported_through_the_module_error(planner, record_calls, log_lines, kind, total_input,
                                                                  t1_avg, now_qty):
+    errors = record_calls("error")
     with pytest.raises(Exception, match="^Negative Number is not available$"):
         planner.make_table(total_input, t1_avg, now_qty, 10.0, kind)
-    assert error_texts == ["Negative Number is not available"]
+    assert errors == [("error", "Negative Number is not available")]
     assert log_lines[-1] == "Negative Number is not available"
     assert planner.events == []
 
 
-def test_fixed_plan_rounds_each_row_as_it_is_built(planner, rounding_calls):
+def test_fixed_plan_rounds_each_row_as_it_is_built(planner, record_calls):
+    rounding_calls = record_calls("zel_round")
     planner.make_table(5000, 100, 0, 100.0, "7 Tier", code="LETMEKNOW")
     prices = [(100 * 95 / 100, "float", 2), (95.0 * 95 / 100, "float", 2), (90.25 * 93 / 100, "float", 2),
               (83.93 * 93 / 100, "float", 2), (78.05 * 85 / 100, "float", 2), (66.34 * 80 / 100, "float", 2)]
-    assert rounding_calls[1:7] == prices
+    assert typed(rounding_calls)[1:7] == prices
     # each row's sell price, then its sell quantity; tier 2 sells at t1_avg as passed
-    assert rounding_calls[14:] == [
+    assert typed(rounding_calls)[14:] == [
         (106.0, "float", 2), (8, "int", 0),
         (100, "int", 2), (9, "int", 0),
         (9, "int", 0), (10, "int", 0), (11, "int", 0), (17, "int", 0), (25, "int", 0),

@@ -67,8 +67,8 @@ def test_number_fields_show_numbers_with_thousands_commas(mini, role, written, s
     assert field.title == shown
 
 
-def test_a_field_drops_the_first_writes_that_the_switch_names(settings, mini):
-    settings.ignored_writes = {"quantity": 2, "symbol": 1}
+def test_a_field_drops_the_first_writes_that_the_switch_names(mini_order_settings, mini):
+    mini_order_settings.ignored_writes = {"quantity": 2, "symbol": 1}
     for side in ("buy", "sell"):
         form = mini.forms[side]
         for text in ("1", "2", "3", "4"):
@@ -77,13 +77,13 @@ def test_a_field_drops_the_first_writes_that_the_switch_names(settings, mini):
         assert (form.quantity.title, form.symbol.title) == ("4", "S4")
         form.price.on_set_text("45.5")
         assert form.price.title == "45.5"
-    settings.ignored_writes = {"quantity": 3}  # read at each write: one more to drop
+    mini_order_settings.ignored_writes = {"quantity": 3}  # read at each write: one more to drop
     mini.forms["sell"].quantity.on_set_text("5")
     assert mini.forms["sell"].quantity.title == "4"
 
 
-def test_a_ticked_automatic_box_makes_the_hts_fill_its_field(desktop, settings, open_mini):
-    settings.auto_boxes_ticked = True
+def test_a_ticked_automatic_box_makes_the_hts_fill_its_field(desktop, mini_order_settings, open_mini):
+    mini_order_settings.auto_boxes_ticked = True
     mini = open_mini()
     buy, sell = mini.forms["buy"], mini.forms["sell"]
     take(desktop, mini, "buy", "QQQ")
@@ -100,16 +100,16 @@ def test_a_ticked_automatic_box_makes_the_hts_fill_its_field(desktop, settings, 
     assert (sell.quantity.title, sell.price.title) == ("10", "30")
 
 
-def test_the_currency_label_follows_late_or_not_at_all(desktop, settings, open_mini):
-    settings.initial_currency = "(HKD)"
-    settings.currency_delay = 0.5
+def test_the_currency_label_follows_late_or_not_at_all(desktop, mini_order_settings, open_mini):
+    mini_order_settings.initial_currency = "(HKD)"
+    mini_order_settings.currency_delay = 0.5
     mini = open_mini()
     take(desktop, mini, "buy", "QQQ")
     assert control(mini, "AfxWnd11018").title == "(HKD)"
     desktop.clock.advance(0.5)
     assert control(mini, "AfxWnd11018").title == "(USD)"
 
-    settings.fixed_currency = "(HKD)"
+    mini_order_settings.fixed_currency = "(HKD)"
     take(desktop, mini, "buy", "SPY")
     desktop.clock.advance(5)
     assert control(mini, "AfxWnd11018").title == "(HKD)" and control(mini, "edit3") is mini.forms["buy"].symbol

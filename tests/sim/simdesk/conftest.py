@@ -1,27 +1,13 @@
 """Fixtures for testing the simulated HTS directly through the desktop model."""
 
-import sys
-from pathlib import Path
-
 import pytest
-
-SIM = str(Path(__file__).resolve().parents[2] / "sim")
-if SIM not in sys.path:
-    sys.path.insert(0, SIM)
-
-import simdesk  # noqa: E402
-from simdesk.desktop import RIGHTDOWN, RIGHTUP  # noqa: E402
-from simdesk.hts import HTS  # noqa: E402
+import simdesk
+from simdesk.desktop import RIGHTDOWN, RIGHTUP
 
 
 @pytest.fixture
 def desktop():
     return simdesk.new_desktop()
-
-
-@pytest.fixture
-def hts(desktop):
-    return HTS(desktop)
 
 
 @pytest.fixture
@@ -56,12 +42,6 @@ def right_click(desktop):
         desktop.mouse(RIGHTUP)
 
     return click
-
-
-@pytest.fixture
-def settings(hts):
-    """The switches of screen 2102."""
-    return hts.settings["2102"]
 
 
 @pytest.fixture

@@ -126,23 +126,23 @@ def test_a_form_that_cannot_be_sent_brings_a_notice(desktop, hts, mini, changes,
     assert front(hts) is hts.main and booked(hts) == []
 
 
-def test_the_confirmation_comes_late_or_never(desktop, hts, settings, mini):
-    settings.dialog_delay = 2.0
+def test_the_confirmation_comes_late_or_never(desktop, hts, mini_order_settings, mini):
+    mini_order_settings.dialog_delay = 2.0
     assert order(desktop, mini, "buy") is None
     desktop.clock.advance(1.9)
     assert top(hts, TITLES["buy"]) is None
     desktop.clock.advance(0.1)
     assert front(hts).title == TITLES["buy"]
 
-    settings.dialog_delay = None
+    mini_order_settings.dialog_delay = None
     assert order(desktop, mini, "sell") is None
     desktop.clock.advance(100)
     assert top(hts, TITLES["sell"]) is None
 
 
 @pytest.mark.parametrize("ignored", [1, 2, 3])
-def test_answers_that_do_not_take_leave_the_dialog_open(desktop, hts, settings, mini, ignored):
-    settings.ignored_answers = ignored
+def test_answers_that_do_not_take_leave_the_dialog_open(desktop, hts, mini_order_settings, mini, ignored):
+    mini_order_settings.ignored_answers = ignored
     dialog = order(desktop, mini, "buy")
     for _ in range(ignored):
         press(desktop, dialog, "매수확인")
@@ -155,8 +155,8 @@ def test_answers_that_do_not_take_leave_the_dialog_open(desktop, hts, settings, 
 @pytest.mark.parametrize("role, text", [
     ("quantity", "999"), ("price", "45.6"), ("symbol", "QQQQ"), ("order_type", "MOC"), ("account", "5512-**0002"),
 ])
-def test_a_field_rewritten_as_the_dialog_comes(desktop, hts, settings, mini, role, text):
-    settings.rewrite_on_dialog = {role: text}
+def test_a_field_rewritten_as_the_dialog_comes(desktop, hts, mini_order_settings, mini, role, text):
+    mini_order_settings.rewrite_on_dialog = {role: text}
     dialog = order(desktop, mini, "buy")
     assert mini.forms["buy"].field(role).title == text
     assert read(dialog, "buy") == SHOWN["buy"]
@@ -172,8 +172,8 @@ def test_a_field_rewritten_as_the_dialog_comes(desktop, hts, settings, mini, rol
     ("dialog_overrides", {"order_type": "MOC"}, {"order_type": "MOC"}),
     ("dialog_overrides", {"name": "다른 종목"}, {"name": "다른 종목"}),
 ])
-def test_a_dialog_that_shows_other_values_than_the_form(desktop, hts, settings, mini, side, switch, value, shown):
-    setattr(settings, switch, value)
+def test_a_dialog_that_shows_other_values_than_the_form(desktop, hts, mini_order_settings, mini, side, switch, value, shown):
+    setattr(mini_order_settings, switch, value)
     dialog = order(desktop, mini, side)
     expected = dict(SHOWN[side], **{key: text.format(SHOWN[side][key]) for key, text in shown.items()})
     assert read(dialog, side) == expected
@@ -182,8 +182,8 @@ def test_a_dialog_that_shows_other_values_than_the_form(desktop, hts, settings, 
 
 
 @pytest.mark.parametrize("side, first_word", [("buy", "매수가격이"), ("sell", "매도가격이")])
-def test_a_price_warning_before_the_dialog(desktop, hts, settings, mini, side, first_word):
-    settings.price_warning = "before"
+def test_a_price_warning_before_the_dialog(desktop, hts, mini_order_settings, mini, side, first_word):
+    mini_order_settings.price_warning = "before"
     assert order(desktop, mini, side) is None
     warning = front(hts)
     texts = shown_texts(warning)
@@ -198,8 +198,8 @@ def test_a_price_warning_before_the_dialog(desktop, hts, settings, mini, side, f
 
 
 @pytest.mark.parametrize("answer, books", [("예(&Y)", True), ("아니오(&N)", False)])
-def test_a_price_warning_after_the_confirm(desktop, hts, settings, mini, answer, books):
-    settings.price_warning = "after"
+def test_a_price_warning_after_the_confirm(desktop, hts, mini_order_settings, mini, answer, books):
+    mini_order_settings.price_warning = "after"
     press(desktop, order(desktop, mini, "sell"), "매도확인")
     warning = front(hts)
     assert warning.title == "확인" and shown_texts(warning)[0].startswith("매도가격이 ")
@@ -218,15 +218,15 @@ def test_a_price_warning_after_the_confirm(desktop, hts, settings, mini, answer,
     ("signal", "신호관리자", ""),
     ("password", "비밀번호확인", "계좌 비밀번호가 저장되어 있지 않습니다. 비밀번호를 입력하십시오."),
 ])
-def test_pop_ups_in_front_of_the_dialog_and_after_the_answer(desktop, hts, settings, mini, kind, title, first_text):
-    settings.popups_on_dialog = [kind]
+def test_pop_ups_in_front_of_the_dialog_and_after_the_answer(desktop, hts, mini_order_settings, mini, kind, title, first_text):
+    mini_order_settings.popups_on_dialog = [kind]
     dialog = order(desktop, mini, "buy")
     popup, behind = [w for w in hts.process.windows() if w.is_shown()][:2]
     assert behind is dialog and popup.title == title
     assert (shown_texts(popup) or [None])[0] == first_text
     popup.destroy()
 
-    settings.popups_after_answer = [kind]
+    mini_order_settings.popups_after_answer = [kind]
     press(desktop, dialog, "취소")
     assert not dialog.alive and front(hts).title == title
     front(hts).destroy()

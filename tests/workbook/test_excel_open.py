@@ -56,20 +56,16 @@ def clock_text(tavro, monkeypatch):
 
 
 @pytest.fixture
-def placed(tavro, monkeypatch, clock_text):
+def placed(record_calls, clock_text):
     """buy and sell recorded instead of entered; `fail_at` makes the n-th
     order (from 1) raise."""
-    record = types.SimpleNamespace(orders=[], fail_at=None)
+    record = types.SimpleNamespace(fail_at=None)
 
-    def recorder(side):
-        def place(*order):
-            record.orders.append((side,) + order)
-            if len(record.orders) == record.fail_at:
-                raise Exception("UI FAIL: BUY TAB")
-        return place
+    def place(*order):
+        if len(record.orders) == record.fail_at:
+            raise Exception("UI FAIL: BUY TAB")
 
-    monkeypatch.setattr(tavro, "buy", recorder("buy"))
-    monkeypatch.setattr(tavro, "sell", recorder("sell"))
+    record.orders = record_calls(buy=place, sell=place)
     return record
 
 

@@ -142,8 +142,8 @@ def test_the_digit_zero_unloads_late(desktop, hts, mini):
 
 
 @pytest.mark.parametrize("orders, row, loaded", [(3, 1, "1002"), (3, 0, "1001"), (3, 3, "0"), (0, 0, "0")])
-def test_the_list_loads_the_row_under_the_click(desktop, hts, settings, open_mini, orders, row, loaded):
-    settings.list_loads_row_under_click = True
+def test_the_list_loads_the_row_under_the_click(desktop, hts, mini_order_settings, open_mini, orders, row, loaded):
+    mini_order_settings.list_loads_row_under_click = True
     for n in range(orders):
         hts.book.book("buy", "55120001", "QQQ", "인베스코 QQQ 트러스트", "LOC", 10, 45.5 + n)
     mini = open_mini()
@@ -156,8 +156,8 @@ def test_the_list_loads_the_row_under_the_click(desktop, hts, settings, open_min
     assert control(mini, "AfxWnd11025").title == loaded
 
 
-def test_a_click_in_the_middle_of_a_short_list_loads_nothing(desktop, hts, settings, open_mini):
-    settings.list_loads_row_under_click = True
+def test_a_click_in_the_middle_of_a_short_list_loads_nothing(desktop, hts, mini_order_settings, open_mini):
+    mini_order_settings.list_loads_row_under_click = True
     hts.book.book("buy", "55120001", "QQQ", "인베스코 QQQ 트러스트", "LOC", 10, 45.5)
     mini = open_mini()
     select(mini, "정정/취소")

@@ -5,11 +5,6 @@ import pytest
 
 
 @pytest.fixture
-def settings(hts):
-    return hts.settings["2152"]
-
-
-@pytest.fixture
 def unfilled(hts):
     return hts.open_screen("2152")
 
@@ -40,9 +35,9 @@ def test_end_enter_then_up_walks_the_market_list(desktop, unfilled):
     assert seen == ["일본", "중국", "홍콩", "미국", "전체", "전체"]
 
 
-def test_market_list_and_start_are_switchable(desktop, hts, settings):
-    settings.markets = ["전체", "미국"] + ["시장%d" % n for n in range(10)]
-    settings.initial_market = "시장3"
+def test_market_list_and_start_are_switchable(desktop, hts, unfilled_settings):
+    unfilled_settings.markets = ["전체", "미국"] + ["시장%d" % n for n in range(10)]
+    unfilled_settings.initial_market = "시장3"
     market = hts.open_screen("2152").market
     assert market.title == "시장3"
     desktop.set_focus(market)
@@ -67,10 +62,10 @@ def test_typed_text_does_not_change_the_market(unfilled):
 
 
 @pytest.mark.parametrize("start, stuck, after_check", [(0, False, 1), (1, False, 1), (2, False, 1), (0, True, 0)])
-def test_boxes_take_a_tick_unless_stuck(hts, settings, nth_shown, start, stuck, after_check):
-    settings.all_stocks_state = settings.realtime_state = start
+def test_boxes_take_a_tick_unless_stuck(hts, unfilled_settings, nth_shown, start, stuck, after_check):
+    unfilled_settings.all_stocks_state = unfilled_settings.realtime_state = start
     if stuck:
-        settings.stuck_boxes = {"실시간"}
+        unfilled_settings.stuck_boxes = {"실시간"}
     unfilled = hts.open_screen("2152")
     realtime, all_stocks = nth_shown(unfilled, "Button", 8), nth_shown(unfilled, "Button", 5)
     assert (realtime.check_state, all_stocks.check_state) == (start, start)
@@ -80,9 +75,9 @@ def test_boxes_take_a_tick_unless_stuck(hts, settings, nth_shown, start, stuck, 
 
 
 @pytest.mark.parametrize("market, listed", [("전체", True), ("미국", True), ("홍콩", False)])
-def test_grid_lists_the_open_orders_of_the_book(hts, settings, market, listed):
+def test_grid_lists_the_open_orders_of_the_book(hts, unfilled_settings, market, listed):
     kept = hts.book.book("buy", "55120001", "QQQ", "인베스코 QQQ 트러스트", "LOC", 3, 430.0)
     cancelled = hts.book.book("sell", "55120001", "SOXL", "디렉시온 반도체 3배", "AFTER지정", 5, 31.5)
     hts.book.cancel(cancelled.number)
-    settings.initial_market = market
+    unfilled_settings.initial_market = market
     assert hts.open_screen("2152").grid.orders() == ([kept] if listed else [])

@@ -11,27 +11,15 @@ class Planner:
     """Records, in one list, what make_table asks of the rest of the module
     and of the host: stock-name lookups, orders, and the host field."""
 
-    def __init__(self, tavro, monkeypatch):
-        self.events = []
+    def __init__(self, tavro, monkeypatch, record_calls):
         self.stock_name = "인베스코 QQQ 트러스트"
-        self.parent = HostApp(self.events)
         self.real_data_find = tavro.data_find
-        monkeypatch.setattr(tavro, "data_find", self._data_find, raising=False)
-        monkeypatch.setattr(tavro, "buy", self._order("buy"))
-        monkeypatch.setattr(tavro, "sell", self._order("sell"))
+        self.events = record_calls(data_find=lambda *arguments: self.stock_name,
+                                   buy=lambda *order: None, sell=lambda *order: None)
+        self.parent = HostApp(self.events)
         monkeypatch.setattr(tavro, "lock", True, raising=False)
         monkeypatch.setattr(tavro, "zel", tavro.CLASS_ZEL())
         self.tavro = tavro
-
-    def _data_find(self, *arguments):
-        self.events.append(("data_find",) + arguments)
-        return self.stock_name
-
-    def _order(self, side):
-        def place(*arguments):
-            self.events.append((side,) + arguments)
-
-        return place
 
     def orders(self):
         """(side, qty, price) of every order, with the types of qty and price."""
@@ -43,8 +31,8 @@ class Planner:
 
 
 @pytest.fixture
-def planner(tavro, monkeypatch):
-    return Planner(tavro, monkeypatch)
+def planner(tavro, monkeypatch, record_calls):
+    return Planner(tavro, monkeypatch, record_calls)
 
 
 @pytest.fixture

@@ -14,7 +14,7 @@ import pytest
 
 from simdesk.hts.login import DEFAULT_CERTIFICATES
 
-DAY = Path(__file__).resolve().parent.parent / "demo" / "day.py"
+DAY = Path(__file__).resolve().parents[2] / "demo" / "day.py"
 ACCOUNT = "55120002"
 TQQQ, SOXL, QQQ = "프로셰어즈 울트라프로 QQQ", "디렉시온 반도체 3배", "인베스코 QQQ 트러스트"
 
