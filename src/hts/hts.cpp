@@ -2,13 +2,6 @@
 
 namespace tavro::hts {
 
-namespace {
-
-// How long a posted click on a check box may take to show, in pauses of 0.1 s.
-constexpr int check_box_polls = 20;
-
-} // namespace
-
 py::object find_main_window() { return global("win32gui").attr(interned("FindWindow"))(main_class, py::none()); }
 
 py::object connect(py::handle hwnd) {
@@ -37,12 +30,10 @@ void set_check_box(py::handle box, bool ticked) {
     // Only the plain opposite state: a click on an indeterminate box would
     // move it on to another state.
     py::int_ opposite(ticked ? 0 : 1);
-    if (equal(box.attr(interned("get_check_state"))(), opposite)) {
+    auto shows_opposite = [&] { return equal(box.attr(interned("get_check_state"))(), opposite); };
+    if (shows_opposite()) {
         box.attr(interned("click"))();
-        // The click is posted: a busy HTS handles it late, and a click
-        // handled after the state set below would turn the box back.
-        for (int poll = 0; poll < check_box_polls && equal(box.attr(interned("get_check_state"))(), opposite); ++poll)
-            sleep(0.1);
+        LateAnswerWait().until([&] { return !shows_opposite(); });
     }
     box.attr(interned(ticked ? "check" : "uncheck"))();
 }

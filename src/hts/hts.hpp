@@ -39,9 +39,32 @@ bool standing(py::handle window);
 // "Button17", "TabControl").
 py::object control(py::handle window, const char *identifier);
 
+// A wait for an answer that a busy HTS has not handled yet (a posted click,
+// a confirm), up to 2 s in pauses of 0.1 s, spent once: once its pauses have
+// run out, later tests only look.
+class LateAnswerWait {
+  public:
+    template <class Condition>
+    bool until(Condition &&taken) {
+        for (;;) {
+            if (taken())
+                return true;
+            if (pauses_left_ == 0)
+                return false;
+            --pauses_left_;
+            sleep(0.1);
+        }
+    }
+
+  private:
+    int pauses_left_ = 20;
+};
+
 // Ticks (or clears) a check box as a person would: a click when the box shows
 // the opposite state, since the HTS goes by the clicks it sees and may pass a
-// state set by message alone by; then the layer's check() or uncheck().
+// state set by message alone by; the click is waited for to show, so that
+// a click handled late does not turn the box back after the layer's
+// check() or uncheck() that follows.
 void set_check_box(py::handle box, bool ticked);
 
 // The 3-pixel blue frame drawn around what the module is about to work on.

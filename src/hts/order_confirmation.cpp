@@ -20,32 +20,6 @@ constexpr const char *dialog_never_came =
 // take, or have taken, so the call must not simply be repeated.
 constexpr const char *placement_unknown = "주문 확인 응답 지연: 주문 체결 여부를 확인해주세요.";
 
-// How long an answer that the HTS has not handled yet is waited for, before
-// the call gives up on a dialog or a price warning that still stands: 2 s
-// in pauses of 0.1 s.
-constexpr int answer_pauses = 20;
-constexpr double answer_pause = 0.1;
-
-// A wait for answers still queued in the HTS, spent once in a call: once its
-// pauses have run out, later tests only look.
-class QueuedAnswerWait {
-  public:
-    template <class Condition>
-    bool until(Condition &&taken) {
-        for (;;) {
-            if (taken())
-                return true;
-            if (pauses_left_ == 0)
-                return false;
-            --pauses_left_;
-            sleep(answer_pause);
-        }
-    }
-
-  private:
-    int pauses_left_ = answer_pauses;
-};
-
 // The order as the confirmation dialog shows it.
 struct ConfirmedOrder {
     py::object name;
@@ -233,8 +207,8 @@ class DialogAnswers {
     // The price warnings that stood before the first answer: none that an
     // answer of this call brought (a late press of an earlier call's, say).
     py::dict earlier_warnings_;
-    QueuedAnswerWait dialog_wait_;
-    QueuedAnswerWait warning_wait_;
+    LateAnswerWait dialog_wait_;
+    LateAnswerWait warning_wait_;
     bool confirmed_ = false;
     bool logged_ = false;
 };
