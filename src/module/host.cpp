@@ -156,19 +156,14 @@ bool truthy(py::handle value) {
     return result == 1;
 }
 
-bool equal(py::handle a, py::handle b) {
-    int result = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_EQ);
-    if (result < 0)
-        throw py::error_already_set();
-    return result == 1;
-}
-
 bool compare(py::handle a, py::handle b, int op) {
     int result = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
     if (result < 0)
         throw py::error_already_set();
     return result == 1;
 }
+
+bool equal(py::handle a, py::handle b) { return compare(a, b, Py_EQ); }
 
 bool compare(py::handle value, long number, int op) { return compare(value, py::int_(number), op); }
 

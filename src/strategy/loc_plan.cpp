@@ -27,12 +27,7 @@ py::object concatenation(std::initializer_list<py::handle> pieces) {
 }
 
 // int(value), as a double holding the whole number.
-double as_whole(py::handle value) {
-    double result = PyLong_AsDouble(to_int(value).ptr());
-    if (result == -1.0 && PyErr_Occurred())
-        throw py::error_already_set();
-    return result;
-}
+double as_whole(py::handle value) { return float_value(to_int(value)); }
 
 py::object whole(double v) { return checked(PyLong_FromDouble(v)); }
 
