@@ -32,6 +32,7 @@ import simdesk
 from host_app import HostApp
 from simdesk.desktop import POST_LAG
 from simdesk.hts import HTS, Holding
+from simdesk.hts.core import shown_account
 from simdesk.hts.screens.balance import COLUMNS, holding_cells
 from simdesk.hts.screens.mini_order import LISTED, ORDER_TYPES, MiniOrderSettings
 from simdesk.hts.screens.order_dialogs import open_popup_kind
@@ -52,10 +53,6 @@ RESET_PASSES = 10  # the orders one `reset_order` can cancel at most
 LATE_COPY = 5.0  # a grid copy later than this may land in the next `balance`
 TIER_KINDS = ("7 Tier", "13 Tier", "50 Tier", "10/2/3")
 LOC_VERSIONS = ("V1.0", "V2.0", "Split")
-
-
-def shown_account(digits):
-    return "%s-**%s" % (digits[:4], digits[4:])
 
 
 def usually(rng, value, *others):

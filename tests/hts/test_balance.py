@@ -166,7 +166,7 @@ def test_copy_arrives_at_the_kth_attempt(tavro, desktop, hts, balance_settings, 
     ]
 
 
-def test_reads_the_screen_in_dollars(tavro, desktop, hts, balance_settings):
+def test_reads_the_screen_in_dollars(tavro, desktop, hts):
     # The "외화" box starts unticked (won); balance ticks it before the copy.
     tavro.balance("55120001")
     box_checks = [state for _, state in desktop.journal.of("check")]

@@ -130,12 +130,13 @@ def test_a_screen_later_than_four_typings_raises(tavro, desktop, hts, log_lines)
 
 
 @pytest.mark.parametrize("keys, post", [(0.1, 0.005), (0.3, 0.005), (0.0, 0.3)])
-def test_a_click_on_a_box_handled_late_does_not_turn_it_back(tavro, desktop, hts, monkeypatch, keys, post):
+def test_a_click_on_a_box_handled_late_does_not_turn_it_back(tavro, desktop, hts, mini_order_settings, monkeypatch,
+                                                             keys, post):
     # The click that the HTS needs to see is posted; handled after the state
     # was set, it would clear the "외화" box again (a table in won) and tick
     # the automatic boxes again (prices that the HTS fills by itself).
     hts.lag.keys, desktop.post_lag = keys, post
-    hts.settings["2102"].auto_boxes_ticked = True
+    mini_order_settings.auto_boxes_ticked = True
     screen = hts.open_screen("2102")
     monkeypatch.setattr(tavro, "lock", True, raising=False)
     tavro.check_deep()

@@ -55,13 +55,18 @@ def place(tavro, side="buy", **changes):
 
 @pytest.fixture
 def answers_late(desktop, monkeypatch):
-    """Makes the confirmation dialogs handle each answer `delay` seconds
-    after it reached them."""
+    """Makes the HTS handle each answer `delay` seconds after it reached its
+    dialog; with `only`, just the answers of that title, the others at once."""
 
-    def lag(delay):
+    def lag(delay, only=None):
         on_click = order_dialogs.AnswerButton.on_click
-        monkeypatch.setattr(order_dialogs.AnswerButton, "on_click",
-                            lambda button: desktop.clock.later(delay, lambda: on_click(button)))
+
+        def click(button):
+            if only is not None and button.title != only:
+                return on_click(button)
+            desktop.clock.later(delay, lambda: on_click(button))
+
+        monkeypatch.setattr(order_dialogs.AnswerButton, "on_click", click)
 
     return lag
 
@@ -160,14 +165,14 @@ def test_an_answer_later_than_the_wait_says_whether_the_order_may_be_placed(
 @pytest.mark.parametrize("test_mode", [True, False], ids=["test mode", "real mode"])
 @pytest.mark.parametrize("dialog_goes", [True, False], ids=["dialog gone", "dialog standing"])
 def test_a_form_that_changes_after_the_first_answer(
-        tavro, desktop, hts, log_lines, session, monkeypatch, test_mode, dialog_goes):
+        tavro, desktop, hts, mini_order_settings, log_lines, session, monkeypatch, test_mode, dialog_goes):
     # The first answer is handled late; the quantity field shows another
     # text from the first answer on. When the dialog goes, that answer has
     # taken and the form check of the retry is no failure; while it stands,
     # the form check refuses to answer again.
     session(test_mode)
     screen = hts.screen("2102")
-    hts.settings["2102"].ignored_answers = 0 if dialog_goes else 3
+    mini_order_settings.ignored_answers = 0 if dialog_goes else 3
     desktop.post_lag = 0.12
     answer = order_dialogs.HtsDialog.answer
 
@@ -192,11 +197,11 @@ def test_a_form_that_changes_after_the_first_answer(
 
 @pytest.mark.parametrize("post_lag", [0.1, 0.102, 0.104, 0.106])
 def test_a_booking_that_takes_as_a_later_check_fails_is_logged_before_the_failure(
-        tavro, desktop, hts, log_lines, session, post_lag):
+        tavro, desktop, hts, mini_order_settings, log_lines, session, post_lag):
     # The late confirm books and brings the password prompt, which a sweep
     # or the last check meets: the order is placed, and the log says so.
     session()
-    hts.settings["2102"].popups_after_answer = ["password"]
+    mini_order_settings.popups_after_answer = ["password"]
     desktop.post_lag = post_lag
     raised = place(tavro)
     assert raised.endswith("\n" + MAYBE_PLACED)
@@ -205,36 +210,18 @@ def test_a_booking_that_takes_as_a_later_check_fails_is_logged_before_the_failur
     assert log_lines.index(result_line(False)) < log_lines.index(raised)
 
 
-@pytest.fixture
-def yes_handled_late(desktop, monkeypatch):
-    """Makes the HTS handle a price warning's "예(&Y)" `delay` seconds after
-    it reached the warning; other answers are handled at once."""
-
-    def lag(delay):
-        on_click = order_dialogs.AnswerButton.on_click
-
-        def click(button):
-            if button.title != YES:
-                return on_click(button)
-            desktop.clock.later(delay, lambda: on_click(button))
-
-        monkeypatch.setattr(order_dialogs.AnswerButton, "on_click", click)
-
-    return lag
-
-
 @pytest.mark.parametrize("delay, placed", [
     (0.15, True),
     (1.9, True),
     (5.0, False),  # later than the wait: the call says that the order may be placed
 ])
 def test_a_price_warning_that_the_confirm_brought_is_waited_for(
-        tavro, desktop, hts, log_lines, session, yes_handled_late, delay, placed):
+        tavro, desktop, hts, mini_order_settings, log_lines, session, answers_late, delay, placed):
     # The sweep after the confirm answers the warning "예(&Y)"; the order is
     # booked only when the HTS handles that answer, and never after the call.
     session()
-    hts.settings["2102"].price_warning = "after"
-    yes_handled_late(delay)
+    mini_order_settings.price_warning = "after"
+    answers_late(delay, only=YES)
     raised = place(tavro)
     booked_in_call = bookings(hts)
     desktop.clock.advance(5)
@@ -251,12 +238,12 @@ def test_a_price_warning_that_the_confirm_brought_is_waited_for(
 
 @pytest.mark.parametrize("post_lag", [0.11, 0.12, 0.15, 0.17])
 def test_a_price_warning_brought_by_a_confirm_that_took_in_the_middle_of_a_retry_is_answered(
-        tavro, desktop, hts, log_lines, session, post_lag):
+        tavro, desktop, hts, mini_order_settings, log_lines, session, post_lag):
     # The dialog goes in the middle of the first retry, its confirm having
     # taken: the warning it brought is swept like any other, and the order
     # is booked within the call, not by the next call's sweep.
     session()
-    hts.settings["2102"].price_warning = "after"
+    mini_order_settings.price_warning = "after"
     desktop.post_lag = post_lag
     assert place(tavro) is None
     assert bookings(hts) == [BOOKING]
@@ -271,16 +258,16 @@ def test_a_price_warning_brought_by_a_confirm_that_took_in_the_middle_of_a_retry
     ([], QUESTION, "해외주식 매수 주문확인"),
 ])
 def test_a_price_warning_that_stood_before_the_confirm_does_not_hide_its_booking(
-        tavro, desktop, hts, log_lines, session, monkeypatch, popups_after_answer, message, left):
+        tavro, desktop, hts, mini_order_settings, log_lines, session, monkeypatch, popups_after_answer, message,
+        left):
     # An earlier call's press, handled late with this call's own, brings a
     # second price warning. The sweep answers one; the dialog it leads to is
     # confirmed and books. The other warning came before the confirm and
     # cannot hold its order: the booking is logged before the call raises,
     # and nothing more is booked.
     session()
-    settings = hts.settings["2102"]
-    settings.price_warning = "before"
-    settings.popups_after_answer = popups_after_answer
+    mini_order_settings.price_warning = "before"
+    mini_order_settings.popups_after_answer = popups_after_answer
     screen = hts.screen("2102")
     press = screen.press_order_button
     monkeypatch.setattr(screen, "press_order_button", lambda form: (press(form), press(form)))
@@ -298,7 +285,7 @@ def test_a_price_warning_that_stood_before_the_confirm_does_not_hide_its_booking
 
 # No order after an account walk that did not settle --------------------------------------------
 
-def unsettle(tavro, desktop, hts, call):
+def unsettle(tavro, hts, call):
     """A walk that ends while the box still shows its moves late: the HTS
     is on another account than the box shows."""
     hts.lag.account_box = 1.0
@@ -308,7 +295,7 @@ def unsettle(tavro, desktop, hts, call):
     hts.lag.account_box = 0.0
 
 
-def refused_untouched(tavro, desktop, hts, log_lines, side="buy", **changes):
+def refused_untouched(tavro, desktop, log_lines, side="buy", **changes):
     """Places an order that must be refused with the account message before
     the form is touched."""
     journal = len(desktop.journal)
@@ -326,14 +313,14 @@ def refused_untouched(tavro, desktop, hts, log_lines, side="buy", **changes):
 def test_orders_are_refused_after_a_walk_that_did_not_settle(
         tavro, desktop, hts, log_lines, session, failed, settling):
     session()
-    unsettle(tavro, desktop, hts, failed)
+    unsettle(tavro, hts, failed)
     desktop.clock.advance(5)
     for side, code in (("buy", "QQQ"), ("sell", "SOXL")):
-        refused_untouched(tavro, desktop, hts, log_lines, side, code=code)
-    refused_untouched(tavro, desktop, hts, log_lines, anum="55120002")
+        refused_untouched(tavro, desktop, log_lines, side, code=code)
+    refused_untouched(tavro, desktop, log_lines, anum="55120002")
     tavro.initial()  # does not lift it
     tavro.unlock()
-    refused_untouched(tavro, desktop, hts, log_lines)
+    refused_untouched(tavro, desktop, log_lines)
     assert bookings(hts) == []
 
     # A settled walk of either call lifts the refusal; the form check still
@@ -386,6 +373,6 @@ def test_other_failures_of_the_account_calls(
     failing_post()
     hts.lag.screen_open = 0.0
     if refused:
-        refused_untouched(tavro, desktop, hts, log_lines)
+        refused_untouched(tavro, desktop, log_lines)
     else:
         assert place(tavro) is None and bookings(hts) == [BOOKING]

@@ -69,7 +69,7 @@ def test_boxes_end_ticked(tavro, desktop, hts, unfilled_settings, all_stocks, re
 
 
 @pytest.mark.parametrize("sees_set_check", [True, False])
-def test_the_hts_itself_goes_by_the_ticked_boxes(tavro, hts, unfilled_settings, sees_set_check):
+def test_the_hts_itself_goes_by_the_ticked_boxes(tavro, hts, sees_set_check):
     # An HTS that goes only by the clicks it saw still ends with both boxes on.
     hts.sees_set_check = sees_set_check
     tavro.fin()

@@ -15,7 +15,7 @@ NEVER_OPENED = "UI FAIL: Reset Order UI Fail: Reset Order"
 
 
 @pytest.fixture
-def mini(hts, mini_order_settings):
+def mini(hts):
     """The mini-order window as `account` leaves it: open, on its buy tab."""
     return hts.open_screen("2102")
 
@@ -155,8 +155,8 @@ def test_a_confirmed_cancellation_replaces_a_stop_sign_that_cannot_count(tavro, 
 
 # The cancellation step ---------------------------------------------------------------
 
-def test_a_cancel_confirmation_in_front_at_the_start_of_a_pass_is_dismissed(tavro, hts, mini, mini_order_settings, tally,
-                                                                          log_lines, during_first_load):
+def test_a_cancel_confirmation_in_front_at_the_start_of_a_pass_is_dismissed(tavro, hts, mini, tally, log_lines,
+                                                                          during_first_load):
     stale = during_first_load(lambda: stale_cancel_confirmation(hts))
 
     tavro.reset_order()
@@ -167,8 +167,8 @@ def test_a_cancel_confirmation_in_front_at_the_start_of_a_pass_is_dismissed(tavr
     assert tally(mini).loads == 3
 
 
-def test_a_cancel_confirmation_open_before_the_cancel_button_is_confirmed(tavro, hts, mini, mini_order_settings, tally,
-                                                                         log_lines, during_first_load):
+def test_a_cancel_confirmation_open_before_the_cancel_button_is_confirmed(tavro, hts, mini, tally, log_lines,
+                                                                         during_first_load):
     book_open_orders(hts, 1)
     stale = during_first_load(lambda: stale_cancel_confirmation(hts))
 
@@ -217,7 +217,7 @@ def late_cancel_confirmation(hts, order, shown_number):
     ("mine", lambda number: "000" + number, ["확인"], 0, []),
 ])
 def test_a_late_confirmation_open_before_the_cancel_button_is_confirmed_only_for_the_loaded_order(
-        tavro, hts, mini, mini_order_settings, tally, log_lines, during_first_load, whose, shown, answers, cancel_presses, lines):
+        tavro, hts, mini, tally, log_lines, during_first_load, whose, shown, answers, cancel_presses, lines):
     mine = book_open_orders(hts, 1)[0]
     theirs = hts.book.book("sell", hts.accounts[1], "QQQ", "인베스코 QQQ 트러스트", "LOC", 5, 440.0)
     order = {"mine": mine, "theirs": theirs}[whose]

@@ -197,15 +197,15 @@ def test_a_seeded_host_generator_gives_the_same_key(tavro, monkeypatch):
 
 
 @pytest.mark.parametrize(
-    "call, kind, message",
+    "call, message",
     [
-        (lambda t: t.pw_crypt(None), TypeError, "'NoneType' object is not iterable"),
-        (lambda t: t.pw_recovery(None), TypeError, "'NoneType' object is not subscriptable"),
-        (lambda t: t.pw_crypt_2("ab", 5), TypeError, "unsupported operand type(s) for +=: 'int' and 'str'"),
-        (lambda t: t.pw_crypt_2([1]), TypeError, "ord() expected string of length 1, but int found"),
+        (lambda t: t.pw_crypt(None), "'NoneType' object is not iterable"),
+        (lambda t: t.pw_recovery(None), "'NoneType' object is not subscriptable"),
+        (lambda t: t.pw_crypt_2("ab", 5), "unsupported operand type(s) for +=: 'int' and 'str'"),
+        (lambda t: t.pw_crypt_2([1]), "ord() expected string of length 1, but int found"),
     ],
 )
-def test_other_arguments_fail_as_the_host_would(tavro, call, kind, message):
-    with pytest.raises(kind) as failure:
+def test_other_arguments_fail_as_the_host_would(tavro, call, message):
+    with pytest.raises(TypeError) as failure:
         call(tavro)
-    assert str(failure.value) == message
+    assert type(failure.value) is TypeError and str(failure.value) == message

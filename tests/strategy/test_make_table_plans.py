@@ -191,14 +191,14 @@ def test_custom_kind_stores_every_step(planner, tavro, zel_stores, capsys):
     assert tavro.zel.t30_avg == 14.11
 
 
-@pytest.mark.parametrize("total_input, kind, t1_avg, field, value", [
-    (1000, "10/2/3", 8, "t1_qty", 13),           # 12.5 rounds up
-    (1000, "10/2/3", 10.5, "t1_sell_target", 10.82),  # 10.815 rounds up on its text
-    (1000, "10/100/3", 10.0, "t2_avg", 0.0),
+@pytest.mark.parametrize("kind, t1_avg, field, value", [
+    ("10/2/3", 8, "t1_qty", 13),           # 12.5 rounds up
+    ("10/2/3", 10.5, "t1_sell_target", 10.82),  # 10.815 rounds up on its text
+    ("10/100/3", 10.0, "t2_avg", 0.0),
 ])
-def test_even_plan_rounds_half_up(planner, tavro, total_input, kind, t1_avg, field, value):
+def test_even_plan_rounds_half_up(planner, tavro, kind, t1_avg, field, value):
     try:
-        planner.make_table(total_input, t1_avg, 0, 10.0, kind, code="LETMEKNOW")
+        planner.make_table(1000, t1_avg, 0, 10.0, kind, code="LETMEKNOW")
     except ZeroDivisionError:
         pass  # a step of 100 prices tier 2 at 0.0
     assert getattr(tavro.zel, field) == value

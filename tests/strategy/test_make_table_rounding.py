@@ -67,18 +67,18 @@ def test_without_zel_round_the_plan_names_it(planner, tavro, monkeypatch, log_li
     assert len(log_lines) == 2
 
 
-@pytest.mark.parametrize("kind, total_input, t1_avg, now_qty", [
-    ("7 Tier", 10000, -10.0, 0),   # the tier-2 price
-    ("13 Tier", -10000, 10.0, 0),  # the tier-1 quantity
-    ("10/101/3", 1000, 10.0, 0),   # the price ladder
-    ("10/2/-101", 1000, 10.0, 0),  # the sell-target ladder
-    ("10/-4/3", 1000, 10.0, 0),    # the threshold: the next price above the sell price
+@pytest.mark.parametrize("kind, total_input, t1_avg", [
+    ("7 Tier", 10000, -10.0),   # the tier-2 price
+    ("13 Tier", -10000, 10.0),  # the tier-1 quantity
+    ("10/101/3", 1000, 10.0),   # the price ladder
+    ("10/2/-101", 1000, 10.0),  # the sell-target ladder
+    ("10/-4/3", 1000, 10.0),    # the threshold: the next price above the sell price
 ])
 def test_negative_numbers_are_reported_through_the_module_error(planner, record_calls, log_lines, kind, total_input,
-                                                                 t1_avg, now_qty):
+                                                                 t1_avg):
     errors = record_calls("error")
     with pytest.raises(Exception, match="^Negative Number is not available$"):
-        planner.make_table(total_input, t1_avg, now_qty, 10.0, kind)
+        planner.make_table(total_input, t1_avg, 0, 10.0, kind)
     assert errors == [("error", "Negative Number is not available")]
     assert log_lines[-1] == "Negative Number is not available"
     assert planner.events == []

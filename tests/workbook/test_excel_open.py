@@ -8,7 +8,7 @@ import pytest
 import win32con
 
 from simdesk.com import com_error
-from simdesk.excel import CALL_REJECTED, Excel, ExcelWindow, WaitsOnPrompt
+from simdesk.excel import CALL_REJECTED, Excel, ExcelWindow
 
 WORKBOOK = "BrovaAuto.xlsx"
 MISSING = "Excel 파일이 누락되었습니다."
