@@ -2,7 +2,8 @@
 showing windows.
 
 A handle that is no live window raises `error` where pywin32 checks what
-Windows returns (GetClassName, GetDlgItem, SetForegroundWindow); the calls
+Windows returns (FindWindowEx, GetClassName, GetDlgItem,
+SetForegroundWindow); the calls
 whose result pywin32 hands over unchecked answer a dead handle as Windows
 does: GetWindowText "", IsIconic, IsWindowEnabled, IsWindowVisible and
 ShowWindow 0."""
@@ -81,11 +82,12 @@ def _flag(hwnd, read):
 def ShowWindow(hwnd, command):
     """Returns 1 when the window was visible before, else 0; a dead handle
     shows nothing and gives 0."""
-    window = simdesk.current().window(hwnd)
+    desktop = simdesk.current()
+    window = desktop.window(hwnd)
     if window is None:
         return 0
     was_visible = window.visible
-    simdesk.current().show_window(hwnd, command)
+    desktop.show_window(hwnd, command)
     return int(was_visible)
 
 

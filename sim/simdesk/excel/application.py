@@ -322,8 +322,9 @@ class Workbooks(_Member):
              CorruptLoad=_OMITTED):
         """Opens a workbook file, or gives the open one of that path (paths
         compared as Windows does, in any case), asking first when that one
-        has unsaved changes. A relative path is taken from Excel's own folder. The parameters are
-        Excel's own, as the typed wrapper declares them."""
+        has unsaved changes. A relative path is taken from Excel's own
+        folder. The parameters are Excel's own, as the typed wrapper declares
+        them."""
         options = {name: value for name, value in locals().items()
                    if name not in ("self", "Filename") and value is not _OMITTED}
         self._serve("Open")

@@ -19,12 +19,12 @@ class Lag:
     made into its windows and the messages posted to them are handled that
     long after they arrive, in one queue and in turn (the desktop's
     ThreadQueue: a key goes to the control focused when it is handled, a
-    message or click whose window has gone by then is lost). `account_box`: an account box shows
-    the entry it moved to that long after the move (the HTS itself, its grid
-    included, has moved at once). `copy`: the balance grid's copy lands on
-    the clipboard that long after Z chose it, as the grid was when Z was
-    handled, whether or not the screen is still open. `screen_open`: a screen
-    opens that long after its number was typed."""
+    message or click whose window has gone by then is lost). `account_box`:
+    an account box shows the entry it moved to that long after the move (the
+    HTS itself, its grid included, has moved at once). `copy`: the balance
+    grid's copy lands on the clipboard that long after Z chose it, as the
+    grid was when Z was handled, whether or not the screen is still open.
+    `screen_open`: a screen opens that long after its number was typed."""
 
     def __init__(self):
         self.keys = 0.0

@@ -116,13 +116,14 @@ class HTSLogin:
         return window
 
     def _password_key_watcher(self, window, k):
-        typed = [0]
+        typed = 0
 
         def watch(key):
+            nonlocal typed
             if window.password_box is None or self.desktop.focus is not window.password_box:
                 return
-            typed[0] += 1
-            if typed[0] == k:
+            typed += 1
+            if typed == k:
                 self.desktop.key_watchers.remove(watch)
                 self.open_intruder()
 

@@ -194,10 +194,10 @@ class HwndWrapper:
         desktop.journal.append(("click", self.handle))
         window = self._window
         desktop.queue(window, lambda: desktop.focus_by_click(window))
-        _pause(Timings.sendmessagetimeout_timeout)
+        pause(Timings.sendmessagetimeout_timeout)
         desktop.queue(window, window.on_click)
-        _pause(Timings.sendmessagetimeout_timeout)
-        _pause(Timings.after_click_wait)
+        pause(Timings.sendmessagetimeout_timeout)
+        pause(Timings.after_click_wait)
         return self
 
     def click_input(self, button="left", coords=(None, None), button_down=True, button_up=True, double=False,
@@ -217,7 +217,7 @@ class HwndWrapper:
         desktop.journal.append(("click_input", self.handle))
         desktop.move_cursor(x, y)
         desktop.click_at(x, y, right=button == "right")
-        _pause(Timings.after_clickinput_wait)
+        pause(Timings.after_clickinput_wait)
         return self
 
     def close(self, wait_time=0):
@@ -235,6 +235,3 @@ class HwndWrapper:
 
     def draw_outline(self, colour="green", thickness=2, fill=None, rect=None):
         simdesk.current().journal.append(("outline", self.handle, thickness, colour))
-
-
-_pause = pause  # type_keys has an argument of that name
